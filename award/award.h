@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// The award for one encounter, from one cell of the award table and the party and
+// encounter sizes. Pure calculation: the caller reads the sliders and the table and
+// writes the results to the window.
+namespace award {
+
+inline constexpr int levels = 20;
+inline constexpr int challengeRatings = 20;
+inline constexpr int tableLines = levels * challengeRatings;
+
+// The no-award markers a cell may hold instead of a number.
+inline constexpr QStringView tooStrong = u"**";
+inline constexpr QStringView tooWeak = u"-";
+inline constexpr QStringView notAvailable = u"N/A";
+
+// Line of the table, counted from 0, for an average party level and a Challenge
+// Rating, both 1 to 20: the table is stored row after row by level.
+constexpr int tableLine(int level, int challengeRating) {
+    return challengeRating + challengeRatings * (level - 1) - 1;
+}
+
+struct Result {
+    QString total;
+    QString each;
+    bool helpVisible = false;
+
+    friend bool operator==(const Result &, const Result &) = default;
+};
+
+// Throws std::invalid_argument when the cell is neither a marker nor a decimal
+// number, as converting such text to an integer would.
+Result calculate(QStringView cell, int players, int creatures);
+
+// The text a value label shows for a slider position.
+QString positionText(int position);
+
+} // namespace award

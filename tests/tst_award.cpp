@@ -1,0 +1,202 @@
+#include "award.h"
+#include "layouttable.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+#include <stdexcept>
+
+using award::Result;
+
+Q_DECLARE_METATYPE(award::Result)
+
+namespace award {
+char *toString(const Result &result) {
+    return QTest::toString(
+        result.total + QStringLiteral(" / ") + result.each +
+        (result.helpVisible ? QStringLiteral(", help shown") : QStringLiteral(", help hidden")));
+}
+} // namespace award
+
+class TestAward : public QObject {
+    Q_OBJECT
+
+    QStringList table;
+
+    QString cell(int level, int challengeRating) const {
+        return table.value(award::tableLine(level, challengeRating));
+    }
+
+private Q_SLOTS:
+    void initTestCase();
+    void cells_data();
+    void cells();
+    void results_data();
+    void results();
+    void tableShape();
+    void everySliderCombination();
+    void positionText_data();
+    void positionText();
+    void malformedCellIsReported_data();
+    void malformedCellIsReported();
+};
+
+void TestAward::initTestCase() {
+    table = awardTableFromLayout();
+    QCOMPARE(table.size(), award::tableLines);
+}
+
+void TestAward::cells_data() {
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("challengeRating");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("level 1 cr 1: first line") << 1 << 1 << 0 << "300";
+    QTest::newRow("level 1 cr 20: end of first row") << 1 << 20 << 19 << "**";
+    QTest::newRow("level 2 cr 1: start of second row") << 2 << 1 << 20 << "300";
+    QTest::newRow("level 20 cr 20: last line") << 20 << 20 << 399 << "6000";
+    QTest::newRow("level 1 cr 11: too strong") << 1 << 11 << 10 << "**";
+    QTest::newRow("level 3 cr 10: last award of row 3") << 3 << 10 << 49 << "10800";
+    QTest::newRow("level 9 cr 1: too weak") << 9 << 1 << 160 << "-";
+    QTest::newRow("level 9 cr 15: doubling goes on") << 9 << 15 << 174 << "21600";
+    QTest::newRow("level 9 cr 16: last award of row 9") << 9 << 16 << 175 << "32400";
+    QTest::newRow("level 9 cr 17: eight above the level") << 9 << 17 << 176 << "**";
+    QTest::newRow("level 13 cr 20: largest award") << 13 << 20 << 259 << "46800";
+    QTest::newRow("level 7 cr 1: odd award") << 7 << 1 << 120 << "263";
+    QTest::newRow("level 8 cr 1: smallest award") << 8 << 1 << 140 << "200";
+}
+
+void TestAward::cells() {
+    QFETCH(int, level);
+    QFETCH(int, challengeRating);
+    QFETCH(int, line);
+    QFETCH(QString, text);
+
+    QCOMPARE(award::tableLine(level, challengeRating), line);
+    QCOMPARE(table.at(line), text);
+}
+
+void TestAward::results_data() {
+    QTest::addColumn<int>("players");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("challengeRating");
+    QTest::addColumn<int>("creatures");
+    QTest::addColumn<Result>("expected");
+
+    const Result none{"N/A", "N/A", true};
+    QTest::newRow("all at 1") << 1 << 1 << 1 << 1 << Result{"300", "300", false};
+    QTest::newRow("share truncated, not rounded") << 3 << 7 << 1 << 1 << Result{"263", "87", false};
+    QTest::newRow("largest total") << 10 << 13 << 20 << 25 << Result{"1170000", "117000", false};
+    QTest::newRow("smallest award, seven creatures")
+        << 4 << 8 << 1 << 7 << Result{"1400", "350", false};
+    QTest::newRow("level 10 cr 17: last award of row 10")
+        << 1 << 10 << 17 << 1 << Result{"36000", "36000", false};
+    QTest::newRow("level 9 cr 16: mended row 9")
+        << 2 << 9 << 16 << 3 << Result{"97200", "48600", false};
+    QTest::newRow("level 1 cr 11: too strong") << 1 << 1 << 11 << 1 << none;
+    QTest::newRow("level 9 cr 1: too weak") << 1 << 9 << 1 << 1 << none;
+    QTest::newRow("level 9 cr 17: too strong") << 5 << 9 << 17 << 25 << none;
+}
+
+void TestAward::results() {
+    QFETCH(int, players);
+    QFETCH(int, level);
+    QFETCH(int, challengeRating);
+    QFETCH(int, creatures);
+    QFETCH(Result, expected);
+
+    QCOMPARE(award::calculate(cell(level, challengeRating), players, creatures), expected);
+}
+
+void TestAward::tableShape() {
+    static const QRegularExpression number(QStringLiteral("^[1-9][0-9]*$"));
+    int numbers = 0, tooStrong = 0, tooWeak = 0, smallest = INT_MAX, largest = 0;
+    for (int level = 1; level <= award::levels; ++level) {
+        int firstTooStrong = 0;
+        for (int cr = 1; cr <= award::challengeRatings; ++cr) {
+            const QString text = cell(level, cr);
+            const QByteArray where = QByteArray("level ") + QByteArray::number(level) + " cr " +
+                                     QByteArray::number(cr) + ": " + text.toUtf8();
+            QVERIFY2(text == u"**" || text == u"-" || number.match(text).hasMatch(), where);
+            QVERIFY2((text == u"-") == (cr <= level - 8), where);
+            if (text == u"**") {
+                ++tooStrong;
+                if (firstTooStrong == 0)
+                    firstTooStrong = cr;
+            } else {
+                QVERIFY2(firstTooStrong == 0, where + " after a too-strong cell");
+            }
+            if (text == u"-")
+                ++tooWeak;
+            if (number.match(text).hasMatch()) {
+                ++numbers;
+                smallest = std::min(smallest, text.toInt());
+                largest = std::max(largest, text.toInt());
+            }
+        }
+        QCOMPARE(firstTooStrong != 0, level <= 12);
+        if (level >= 3 && level <= 12)
+            QCOMPARE(firstTooStrong, level + 8);
+    }
+    QCOMPARE(numbers, 247);
+    QCOMPARE(tooStrong, 75);
+    QCOMPARE(tooWeak, 78);
+    QCOMPARE(smallest, 200);
+    QCOMPARE(largest, 46800);
+}
+
+void TestAward::everySliderCombination() {
+    for (int level = 1; level <= 20; ++level) {
+        for (int cr = 1; cr <= 20; ++cr) {
+            const QString text = cell(level, cr);
+            const bool hasAward = text != u"**" && text != u"-";
+            for (int players = 1; players <= 10; ++players) {
+                for (int creatures = 1; creatures <= 25; ++creatures) {
+                    const Result got = award::calculate(text, players, creatures);
+                    const int total = text.toInt() * creatures;
+                    const Result expected = hasAward
+                                                ? Result{QString::number(total),
+                                                         QString::number(total / players), false}
+                                                : Result{"N/A", "N/A", true};
+                    if (got != expected) {
+                        QFAIL(qPrintable(QStringLiteral("players %1 level %2 cr %3 creatures %4")
+                                             .arg(players)
+                                             .arg(level)
+                                             .arg(cr)
+                                             .arg(creatures)));
+                    }
+                }
+            }
+        }
+    }
+}
+
+void TestAward::positionText_data() {
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one") << 1 << "1";
+    QTest::newRow("two digits, no padding") << 25 << "25";
+    QTest::newRow("no thousands separator") << 46800 << "46800";
+}
+
+void TestAward::positionText() {
+    QFETCH(int, position);
+    QFETCH(QString, text);
+    QCOMPARE(award::positionText(position), text);
+}
+
+void TestAward::malformedCellIsReported_data() {
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("empty line") << "";
+    QTest::newRow("marker with a space") << "** ";
+    QTest::newRow("words") << "none";
+}
+
+void TestAward::malformedCellIsReported() {
+    QFETCH(QString, cell);
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, award::calculate(cell, 1, 1));
+}
+
+QTEST_APPLESS_MAIN(TestAward)
+#include "tst_award.moc"
