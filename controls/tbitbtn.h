@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPixmap>
+#include <QPushButton>
+
+// A push button with an optional glyph beside its caption. The close kind brings its
+// own caption and glyph and closes the window it is on, with no handler of its owner.
+class TBitBtn : public QPushButton {
+    Q_OBJECT
+    Q_PROPERTY(QPixmap glyph READ glyph WRITE setGlyph)
+    Q_PROPERTY(int numGlyphs READ numGlyphs WRITE setNumGlyphs)
+    Q_PROPERTY(Kind kind READ kind WRITE setKind)
+
+public:
+    enum Kind { bkCustom, bkClose };
+    Q_ENUM(Kind)
+
+    explicit TBitBtn(QWidget *parent = nullptr);
+
+    QPixmap glyph() const { return glyph_; }
+    void setGlyph(const QPixmap &glyph);
+    int numGlyphs() const { return numGlyphs_; }
+    void setNumGlyphs(int count);
+    Kind kind() const { return kind_; }
+    void setKind(Kind kind);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void updateIcon();
+
+    QPixmap glyph_;
+    int numGlyphs_ = 1;
+    Kind kind_ = bkCustom;
+};

@@ -1,0 +1,101 @@
+#include "tform.h"
+
+#include "tapplication.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QScreen>
+
+TForm::TForm(QWidget *parent)
+    : QWidget(parent, Qt::Window) {}
+
+void TForm::create() {
+    buildLayout();
+    runHandler([this] { Q_EMIT OnCreate(); });
+}
+
+void TForm::setBorderStyle(BorderStyle style) {
+    style_ = style;
+    applyWindowFlags();
+}
+
+void TForm::setBorderIcons(BorderIcons borderIcons) {
+    icons = borderIcons;
+    applyWindowFlags();
+}
+
+void TForm::applyWindowFlags() {
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (icons & biSystemMenu)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (icons & biMinimize)
+        flags |= Qt::WindowMinimizeButtonHint;
+    // A fixed border offers no maximise, whatever the icons say.
+    if ((icons & biMaximize) && style_ == bsSizeable)
+        flags |= Qt::WindowMaximizeButtonHint;
+    setWindowFlags(flags);
+    if (style_ == bsSingle)
+        fixSize(size());
+    else {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
+
+void TForm::fixSize(QSize clientSize) {
+    // Equal minimum and maximum sizes are what window managers read as "not resizable".
+    setFixedSize(clientSize);
+}
+
+void TForm::setPosition(Position position) {
+    position_ = position;
+}
+
+void TForm::setFontPixelSize(int pixels) {
+    QFont changed = font();
+    changed.setPixelSize(pixels);
+    setFont(changed);
+}
+
+int TForm::Width() const {
+    return frameGeometry().width();
+}
+
+void TForm::SetWidth(int width) {
+    const int frame = frameGeometry().width() - geometry().width();
+    const QSize client(width - frame, height());
+    if (style_ == bsSingle)
+        fixSize(client);
+    else
+        resize(client);
+}
+
+void TForm::showEvent(QShowEvent *event) {
+    if (!shownBefore && position_ == poScreenCenter) {
+        if (const QScreen *screen = this->screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    shownBefore = true;
+    QWidget::showEvent(event);
+}
+
+void TForm::keyPressEvent(QKeyEvent *event) {
+    // A mnemonic letter typed without Alt presses its button, as in a dialog, when
+    // the focused control had no use for the letter and passed it on.
+    if (event->modifiers() == Qt::NoModifier && !event->text().isEmpty() &&
+        event->text().front().isLetterOrNumber()) {
+        const QKeySequence withAlt(Qt::ALT | Qt::Key(event->key()));
+        const auto buttons = findChildren<QAbstractButton *>();
+        for (QAbstractButton *button : buttons) {
+            if (button->isVisible() && button->isEnabled() &&
+                QKeySequence::mnemonic(button->text()) == withAlt) {
+                button->animateClick();
+                return;
+            }
+        }
+    }
+    QWidget::keyPressEvent(event);
+}

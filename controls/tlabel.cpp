@@ -1,0 +1,63 @@
+#include "tlabel.h"
+
+#include <QEvent>
+
+TLabel::TLabel(QWidget *parent)
+    : QLabel(parent) {
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTextFormat(Qt::PlainText);
+    setAutoFillBackground(true);
+}
+
+void TLabel::setCaption(const QString &caption) {
+    if (caption == text())
+        return;
+    setText(caption);
+    adjustToCaption();
+}
+
+void TLabel::setAutoSize(bool autoSize) {
+    autoSize_ = autoSize;
+    adjustToCaption();
+}
+
+void TLabel::setTransparent(bool transparent) {
+    setAutoFillBackground(!transparent);
+}
+
+void TLabel::setFontPixelSize(int pixels) {
+    QFont changed = font();
+    changed.setPixelSize(pixels);
+    setFont(changed);
+}
+
+QColor TLabel::fontColor() const {
+    return palette().color(QPalette::WindowText);
+}
+
+void TLabel::setFontColor(const QColor &color) {
+    QPalette changed = palette();
+    changed.setColor(QPalette::WindowText, color);
+    setPalette(changed);
+}
+
+void TLabel::changeEvent(QEvent *event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        adjustToCaption();
+}
+
+void TLabel::adjustToCaption() {
+    // Until the layout gives the label its caption, its stored box stands.
+    if (!autoSize_ || text().isEmpty())
+        return;
+    // The left edge and the top stay where they are: the label grows to the right and
+    // downwards. A wrapping label keeps its width as the wrap limit and takes the
+    // width of its widest line.
+    const QFontMetrics metrics(font());
+    const int limit = wordWrap() ? width() : QWIDGETSIZE_MAX / 2;
+    const QRect needed = metrics.boundingRect(
+        QRect(0, 0, limit, QWIDGETSIZE_MAX / 2),
+        (wordWrap() ? Qt::TextWordWrap : 0) | Qt::AlignLeft | Qt::AlignTop, text());
+    resize(needed.size());
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QLabel>
+
+// Static text that, unless told otherwise, sizes itself to its caption and paints
+// its own background so that it covers what lies beneath.
+class TLabel : public QLabel {
+    Q_OBJECT
+    Q_PROPERTY(QString caption READ caption WRITE setCaption)
+    Q_PROPERTY(bool autoSize READ autoSize WRITE setAutoSize)
+    Q_PROPERTY(bool transparent READ transparent WRITE setTransparent)
+    Q_PROPERTY(int fontPixelSize READ fontPixelSize WRITE setFontPixelSize)
+    Q_PROPERTY(QColor fontColor READ fontColor WRITE setFontColor)
+
+public:
+    explicit TLabel(QWidget *parent = nullptr);
+
+    QString caption() const { return text(); }
+    void setCaption(const QString &caption);
+    bool autoSize() const { return autoSize_; }
+    void setAutoSize(bool autoSize);
+    bool transparent() const { return !autoFillBackground(); }
+    void setTransparent(bool transparent);
+    int fontPixelSize() const { return font().pixelSize(); }
+    void setFontPixelSize(int pixels);
+    QColor fontColor() const;
+    void setFontColor(const QColor &color);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void adjustToCaption();
+
+    bool autoSize_ = true;
+};

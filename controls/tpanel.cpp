@@ -1,0 +1,28 @@
+#include "tpanel.h"
+
+#include <QPainter>
+
+TPanel::TPanel(QWidget *parent)
+    : QWidget(parent) {
+    setAutoFillBackground(true);
+}
+
+void TPanel::setBevelInner(Bevel bevel) {
+    inner = bevel;
+    update();
+}
+
+void TPanel::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    const auto raised = [&](QRect box) {
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawLine(box.topLeft(), box.topRight());
+        painter.drawLine(box.topLeft(), box.bottomLeft());
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawLine(box.bottomLeft(), box.bottomRight());
+        painter.drawLine(box.topRight(), box.bottomRight());
+    };
+    raised(rect());
+    if (inner == bvRaised)
+        raised(rect().adjusted(1, 1, -1, -1));
+}

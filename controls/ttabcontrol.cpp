@@ -1,0 +1,70 @@
+#include "ttabcontrol.h"
+
+#include <QStyleOptionTabWidgetFrame>
+#include <QStylePainter>
+#include <QTabBar>
+
+TTabControl::TTabControl(QWidget *parent)
+    : QWidget(parent)
+    , bar(new QTabBar(this)) {
+    bar->setDrawBase(false);
+    bar->setExpanding(false);
+    setFocusPolicy(Qt::TabFocus);
+    setFocusProxy(bar);
+    connect(bar, &QTabBar::currentChanged, this, [this](int index) {
+        selected = index;
+        if (!selectingFromCode)
+            Q_EMIT OnChange();
+    });
+}
+
+QStringList TTabControl::tabs() const {
+    QStringList texts;
+    for (int i = 0; i < bar->count(); ++i)
+        texts.append(bar->tabText(i));
+    return texts;
+}
+
+void TTabControl::setTabs(const QStringList &tabs) {
+    const QSignalBlocker quiet(bar);
+    while (bar->count() > 0)
+        bar->removeTab(0);
+    for (const QString &text : tabs)
+        bar->addTab(text);
+    bar->resize(width(), bar->sizeHint().height());
+    select(selected);
+}
+
+int TTabControl::tabIndex() const {
+    return bar->currentIndex();
+}
+
+void TTabControl::setTabIndex(int index) {
+    selected = index;
+    select(index);
+}
+
+void TTabControl::select(int index) {
+    if (index < 0 || index >= bar->count())
+        return;
+    selectingFromCode = true;
+    bar->setCurrentIndex(index);
+    selectingFromCode = false;
+}
+
+void TTabControl::resizeEvent(QResizeEvent *event) {
+    bar->resize(width(), bar->sizeHint().height());
+    QWidget::resizeEvent(event);
+}
+
+void TTabControl::paintEvent(QPaintEvent *) {
+    QStylePainter painter(this);
+    QStyleOptionTabWidgetFrame frame;
+    frame.initFrom(this);
+    frame.shape = bar->shape();
+    frame.tabBarSize = bar->size();
+    frame.rect = rect().adjusted(0, bar->height() - 1, 0, 0);
+    frame.tabBarRect = bar->geometry();
+    frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    painter.drawPrimitive(QStyle::PE_FrameTabWidget, frame);
+}

@@ -1,0 +1,128 @@
+#include "unit1.h"
+
+#include "award.h"
+#include "tapplication.h"
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+// Every event reaches its handler through here, so that an exception escaping a
+// handler is reported to the user instead of unwinding through the toolkit.
+template<class Sender, class Signal>
+void bind(Sender *sender, Signal signal, TForm1 *form, void (TForm1::*handler)(QObject *)) {
+    QObject::connect(sender, signal, form,
+                     [sender, form, handler] { runHandler([&] { (form->*handler)(sender); }); });
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : TForm(parent) {}
+
+void TForm1::buildLayout() {
+    setupUi(this);
+    bindEvents();
+}
+
+void TForm1::bindEvents() {
+    // Made after the layout is built: setting the sliders' stored positions must not
+    // run a calculation before the table and the result labels exist.
+    bind(this, &TForm::OnCreate, this, &TForm1::FormCreate);
+    bind(TabControl1, &TTabControl::OnChange, this, &TForm1::TabControl1Change);
+    bind(TrackBarNP, &TTrackBar::OnChange, this, &TForm1::TrackBarNPChange);
+    bind(TrackBarAL, &TTrackBar::OnChange, this, &TForm1::TrackBarALChange);
+    bind(TrackBarCR, &TTrackBar::OnChange, this, &TForm1::TrackBarCRChange);
+    bind(TrackBarNC, &TTrackBar::OnChange, this, &TForm1::TrackBarNCChange);
+    bind(BitBtnHelp, &TBitBtn::clicked, this, &TForm1::BitBtnHelpClick);
+    bind(SpeedButton1, &TSpeedButton::clicked, this, &TForm1::SpeedButton1Click);
+    bind(Image2, &TImage::OnClick, this, &TForm1::Image2Click);
+    bind(BitBtn2, &TBitBtn::clicked, this, &TForm1::BitBtn2Click);
+}
+
+void TForm1::FormCreate(QObject *) {
+    TabControl1Change(this);
+    TrackBarNPChange(this);
+}
+
+void TForm1::TabControl1Change(QObject *) {
+    if (TabControl1->tabIndex() == 0) {
+        GroupBox3->setVisible(true);
+        GroupBox4->setVisible(false);
+        Panel3->setVisible(false);
+        Image2->setVisible(false);
+        Label9->setVisible(true);
+        Label10->setVisible(true);
+        Label12->setVisible(true);
+        Label13->setVisible(true);
+    }
+    if (TabControl1->tabIndex() == 1) {
+        GroupBox4->setVisible(true);
+        GroupBox3->setVisible(false);
+        Panel3->setVisible(false);
+        Image2->setVisible(false);
+        Label9->setVisible(true);
+        Label10->setVisible(true);
+        Label12->setVisible(true);
+        Label13->setVisible(true);
+    }
+    if (TabControl1->tabIndex() == 2) {
+        GroupBox4->setVisible(false);
+        GroupBox3->setVisible(false);
+        Panel3->setVisible(true);
+        Image2->setVisible(true);
+        Label9->setVisible(false);
+        Label10->setVisible(false);
+        Label12->setVisible(false);
+        Label13->setVisible(false);
+    }
+}
+
+void TForm1::TrackBarNPChange(QObject *) {
+    Label3->setCaption(award::positionText(TrackBarNP->Position()));
+    RecalcAward();
+}
+
+void TForm1::TrackBarALChange(QObject *) {
+    Label4->setCaption(award::positionText(TrackBarAL->Position()));
+    RecalcAward();
+}
+
+void TForm1::TrackBarCRChange(QObject *) {
+    Label6->setCaption(award::positionText(TrackBarCR->Position()));
+    RecalcAward();
+}
+
+void TForm1::TrackBarNCChange(QObject *) {
+    Label1->setCaption(award::positionText(TrackBarNC->Position()));
+    RecalcAward();
+}
+
+void TForm1::RecalcAward() {
+    const QString cell =
+        Memo1->Lines(award::tableLine(TrackBarAL->Position(), TrackBarCR->Position()));
+    const award::Result result =
+        award::calculate(cell, TrackBarNP->Position(), TrackBarNC->Position());
+    Label12->setCaption(result.total);
+    Label13->setCaption(result.each);
+    BitBtnHelp->setVisible(result.helpVisible);
+}
+
+void TForm1::BitBtnHelpClick(QObject *) {
+    BitBtnHelp->setVisible(false);
+    PanelHelp->setVisible(true);
+}
+
+void TForm1::SpeedButton1Click(QObject *) {
+    PanelHelp->setVisible(false);
+}
+
+void TForm1::Image2Click(QObject *) {
+    SetWidth(448);
+    Panel5->setVisible(true);
+}
+
+void TForm1::BitBtn2Click(QObject *) {
+    Panel5->setVisible(false);
+    SetWidth(248);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "tform.h"
+#include "ui_unit1.h"
+
+class TForm1 : public TForm, private Ui::TForm1 {
+    Q_OBJECT
+    Q_DISABLE_COPY(TForm1)
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+
+    void FormCreate(QObject *Sender);
+    void TabControl1Change(QObject *Sender);
+    void TrackBarNPChange(QObject *Sender);
+    void TrackBarALChange(QObject *Sender);
+    void TrackBarCRChange(QObject *Sender);
+    void TrackBarNCChange(QObject *Sender);
+    void BitBtnHelpClick(QObject *Sender);
+    void SpeedButton1Click(QObject *Sender);
+    void Image2Click(QObject *Sender);
+    void BitBtn2Click(QObject *Sender);
+
+    void RecalcAward();
+
+protected:
+    void buildLayout() override;
+
+private:
+    void bindEvents();
+};
+
+extern TForm1 *Form1;
