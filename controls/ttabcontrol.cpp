@@ -1,7 +1,6 @@
 #include "ttabcontrol.h"
 
-#include <QStyleOptionTabWidgetFrame>
-#include <QStylePainter>
+#include <QPainter>
 #include <QTabBar>
 
 TTabControl::TTabControl(QWidget *parent)
@@ -58,13 +57,15 @@ void TTabControl::resizeEvent(QResizeEvent *event) {
 }
 
 void TTabControl::paintEvent(QPaintEvent *) {
-    QStylePainter painter(this);
-    QStyleOptionTabWidgetFrame frame;
-    frame.initFrom(this);
-    frame.shape = bar->shape();
-    frame.tabBarSize = bar->size();
-    frame.rect = rect().adjusted(0, bar->height() - 1, 0, 0);
-    frame.tabBarRect = bar->geometry();
-    frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
-    painter.drawPrimitive(QStyle::PE_FrameTabWidget, frame);
+    // The client area keeps the window colour, so the pages' opaque labels and framed
+    // captions blend in; a raised edge sets it apart below the tabs.
+    QPainter painter(this);
+    const QRect client = rect().adjusted(0, bar->height() - 1, -1, -1);
+    painter.fillRect(client, palette().color(QPalette::Window));
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawLine(client.topLeft(), client.bottomLeft());
+    painter.drawLine(client.topLeft(), client.topRight());
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawLine(client.bottomLeft(), client.bottomRight());
+    painter.drawLine(client.topRight(), client.bottomRight());
 }
