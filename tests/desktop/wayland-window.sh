@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# usage: wayland-window.sh PROGRAM DESKTOP_FILE
+# Runs PROGRAM as a native Wayland client of a headless weston and reads the protocol log
+# to prove its window was created, named for the menu entry in DESKTOP_FILE, and shown.
+set -euo pipefail
+program=$1 desktop_file=$2
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "wayland: $*" >&2
+    for log in weston.log program.log; do
+        if [ -s "$work/$log" ]; then
+            echo "wayland: $log (last lines):" >&2
+            tail -n 40 "$work/$log" >&2
+        fi
+    done
+    exit 1
+}
+
+wait_for() {
+    local seconds=$1
+    shift
+    local tries=$((seconds * 10))
+    until "$@" >/dev/null 2>&1; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+# The compositor and the client meet in a private runtime directory, so nothing of the
+# caller's session is touched and parallel runs cannot collide.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+socket=brackenfold-test
+unset DISPLAY
+
+weston --backend=headless-backend.so --socket="$socket" --idle-time=0 \
+    --log="$work/weston.log" >/dev/null 2>&1 &
+weston=$!
+pids+=("$weston")
+wait_for 20 test -S "$XDG_RUNTIME_DIR/$socket" || fail "weston did not open its socket"
+
+QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$socket" WAYLAND_DEBUG=1 \
+    "$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+pids+=("$program_pid")
+
+# Shown means: a buffer was attached to the toplevel's surface after the compositor's first
+# configure was acknowledged, and the compositor put that surface on its output.
+shown() {
+    local surface
+    surface=$(sed -n 's/.*-> xdg_wm_base@[0-9]*\.get_xdg_surface(new id xdg_surface@[0-9]*, \(wl_surface@[0-9]*\)).*/\1/p' \
+        "$work/program.log" | head -n 1)
+    [ -n "$surface" ] &&
+        sed -n '/-> xdg_surface@[0-9]*\.ack_configure/,$p' "$work/program.log" |
+        grep -q -- "-> $surface\.attach(wl_buffer@" &&
+        grep -q "$surface\.enter(wl_output@" "$work/program.log"
+}
+shown_or_ended() { shown || ! kill -0 "$program_pid" 2>/dev/null; }
+wait_for 20 shown_or_ended && shown || fail "no window was shown within 20 s"
+
+app_id=$(basename "$desktop_file" .desktop)
+grep -q "xdg_toplevel@[0-9]*\.set_app_id(\"$app_id\")" "$work/program.log" ||
+    fail "the window's app id is not $app_id: $(grep -o 'set_app_id(.*)' "$work/program.log")"
+grep -q 'xdg_toplevel@[0-9]*\.set_title("Brackenfold")' "$work/program.log" ||
+    fail "the window's title is not Brackenfold: $(grep -o 'set_title(.*)' "$work/program.log")"
+grep -q 'xdg_toplevel@[0-9]*\.set_min_size(240, 322)' "$work/program.log" &&
+    grep -q 'xdg_toplevel@[0-9]*\.set_max_size(240, 322)' "$work/program.log" ||
+    fail "the window does not ask for a fixed 240x322"
+
+# Still up a second later: it did not fail just after mapping. Then SIGTERM must end it by
+# that signal (status 143), not by a crash on the way out.
+sleep 1
+kill -0 "$program_pid" 2>/dev/null || fail "the program ended by itself after showing its window"
+kill -TERM "$program_pid"
+status=0
+wait "$program_pid" || status=$?
+[ "$status" -eq 143 ] || fail "the program ended with status $status after SIGTERM"
+kill -0 "$weston" 2>/dev/null || fail "weston ended while the program ran"
+echo "wayland: xdg_toplevel app_id $app_id, title Brackenfold, shown, ended by SIGTERM"
