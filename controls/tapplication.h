@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
 
 #include <exception>
 #include <stdexcept>
@@ -38,7 +39,7 @@ public:
         createForm(form);
     }
 
-    TForm *MainForm() const { return mainForm; }
+    TForm *MainForm() const { return mainForm.data(); }
     int Run();
 
     // The report for an exception that escaped an event handler.
@@ -48,7 +49,7 @@ public:
 private:
     void createForm(TForm *form);
 
-    TForm *mainForm = nullptr;
+    QPointer<TForm> mainForm;
 };
 
 // Runs an event handler so that an exception escaping it is reported and the event

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "tapplication.h"
+#include "unit1.h"
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+// Builds the main window the way the program does and finds its controls by name,
+// failing loudly when the layout lacks one.
+class FormFixture {
+public:
+    FormFixture() {
+        application()->CreateForm(Form1);
+        form.reset(Form1);
+    }
+    ~FormFixture() { Form1 = nullptr; }
+
+    static TApplication *application() { return qobject_cast<TApplication *>(qApp); }
+
+    template<class Control = QWidget> Control *control(const char *name) const {
+        auto *found = form->findChild<Control *>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("the layout has no control %s of the expected kind", name);
+        return found;
+    }
+
+    bool showAndActivate() {
+        form->show();
+        return QTest::qWaitForWindowActive(form.get());
+    }
+
+    std::unique_ptr<TForm1> form;
+};
+
+// Fails the running test when a dialog opens that the test did not ask for, and closes
+// it so the test cannot hang on it. A test that expects one says what to check in it.
+class DialogGuard : public QObject {
+public:
+    using Check = std::function<void(QMessageBox *)>;
+
+    static DialogGuard &instance() {
+        static DialogGuard guard;
+        return guard;
+    }
+
+    // Runs `check` on the next message box instead of failing; returns how many
+    // dialogs were handled while `action` ran.
+    int expectMessageBox(const Check &check, const std::function<void()> &action) {
+        expected = check;
+        handled = 0;
+        action();
+        expected = nullptr;
+        return handled;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        auto *dialog = qobject_cast<QDialog *>(watched);
+        if (event->type() != QEvent::Show || !dialog || !dialog->isWindow())
+            return false;
+        ++handled;
+        if (auto *box = qobject_cast<QMessageBox *>(dialog); box && expected) {
+            expected(box);
+        } else {
+            QTest::qFail(qPrintable(QStringLiteral("unexpected dialog: ") + dialog->windowTitle()),
+                         __FILE__, __LINE__);
+        }
+        QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    DialogGuard() { qApp->installEventFilter(this); }
+
+    Check expected;
+    int handled = 0;
+};
+
+// A test's main: the offscreen platform unless one was chosen, and the application
+// object the program itself uses, titled as the program titles it.
+#define BRACKENFOLD_TEST_MAIN(TestClass)                                                           \
+    int main(int argc, char *argv[]) {                                                             \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
+        TApplication application(argc, argv);                                                      \
+        application.Initialize();                                                                  \
+        application.SetTitle(QStringLiteral("Brackenfold"));                                       \
+        DialogGuard::instance();                                                                   \
+        TestClass test;                                                                            \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }
