@@ -37,8 +37,9 @@ expect Recommends qt6-wayland
 
 # The font is named by hand; the libraries come from dpkg-shlibdeps, which versions them.
 depends=$(field Depends | tr ',' '\n' | sed 's/^ *//')
+names=$(sed 's/ .*//' <<<"$depends")
 for package in fonts-comic-neue libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
-    sed 's/ .*//' <<<"$depends" | grep -qxF "$package" || fail "Depends lacks $package: $(field Depends)"
+    grep -qxF "$package" <<<"$names" || fail "Depends lacks $package: $(field Depends)"
 done
 grep -qF 'libqt6widgets6 (>= 6' <<<"$depends" ||
     fail "Depends names libqt6widgets6 without the version dpkg-shlibdeps gives it"

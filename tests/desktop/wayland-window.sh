@@ -61,12 +61,15 @@ pids+=("$program_pid")
 # configure was acknowledged, and the compositor put that surface on its output.
 shown() {
     local surface
-    surface=$(sed -n 's/.*-> xdg_wm_base@[0-9]*\.get_xdg_surface(new id xdg_surface@[0-9]*, \(wl_surface@[0-9]*\)).*/\1/p' \
-        "$work/program.log" | head -n 1)
-    [ -n "$surface" ] &&
-        sed -n '/-> xdg_surface@[0-9]*\.ack_configure/,$p' "$work/program.log" |
-        grep -q -- "-> $surface\.attach(wl_buffer@" &&
-        grep -q "$surface\.enter(wl_output@" "$work/program.log"
+    surface=$(grep -m 1 -o -- '-> xdg_wm_base@[0-9]*\.get_xdg_surface(new id xdg_surface@[0-9]*, wl_surface@[0-9]*)' \
+        "$work/program.log" | sed 's/.*, \(wl_surface@[0-9]*\))$/\1/')
+    [ -n "$surface" ] || return 1
+    awk -v attach="-> $surface.attach(wl_buffer@" -v enter="$surface.enter(wl_output@" '
+        /-> xdg_surface@[0-9]*\.ack_configure/ { acked = 1 }
+        acked && index($0, attach) { attached = 1 }
+        index($0, enter) { entered = 1 }
+        END { exit !(attached && entered) }
+    ' "$work/program.log"
 }
 shown_or_ended() { shown || ! kill -0 "$program_pid" 2>/dev/null; }
 wait_for 20 shown_or_ended && shown || fail "no window was shown within 20 s"

@@ -83,7 +83,8 @@ expected='_NET_WM_NAME(UTF8_STRING) = "Brackenfold"'
 [ "$actual" = "$expected" ] || fail "got $actual, expected $expected"
 
 # Task bars and window switchers show this icon, not the menu entry's.
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' || fail "the window carries no icon"
+xprop -id "$window" _NET_WM_ICON >"$work/icon"
+grep -q 'Icon (' "$work/icon" || fail "the window carries no icon"
 
 # Alt+F4 makes openbox ask the program to close the window, as its close box does.
 xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
