@@ -1,0 +1,332 @@
+#include "tapplication.h"
+#include "tbitbtn.h"
+#include "tform.h"
+#include "tglyph.h"
+#include "timage.h"
+#include "tlabel.h"
+#include "tmemo.h"
+#include "tpanel.h"
+#include "tshape.h"
+#include "ttabcontrol.h"
+#include "ttrackbar.h"
+
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+class PlainForm : public TForm {
+public:
+    TBitBtn *close = nullptr;
+
+protected:
+    void buildLayout() override {
+        resize(200, 100);
+        setBorderStyle(bsSingle);
+        close = new TBitBtn(this);
+        close->setKind(TBitBtn::bkClose);
+        close->setGeometry(8, 8, 65, 25);
+    }
+};
+
+// Built as the program builds its window, so its layout exists.
+std::unique_ptr<PlainForm> createForm() {
+    PlainForm *form = nullptr;
+    qobject_cast<TApplication *>(qApp)->CreateForm(form);
+    return std::unique_ptr<PlainForm>(form);
+}
+
+QPixmap twoCellStrip(QColor transparent) {
+    QImage strip(32, 16, QImage::Format_RGB32);
+    strip.fill(transparent);
+    for (int x = 4; x < 12; ++x)
+        strip.setPixelColor(x, 8, Qt::red);
+    for (int x = 20; x < 28; ++x)
+        strip.setPixelColor(x, 8, Qt::gray);
+    return QPixmap::fromImage(strip);
+}
+
+} // namespace
+
+class TestControls : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void labelSizesItselfToTheRight_data();
+    void labelSizesItselfToTheRight();
+    void fixedLabelKeepsItsBox();
+    void wrappingLabelWrapsWithinItsWidth();
+
+    void trackBarReportsEveryScrollNotice();
+    void trackBarDefaults();
+
+    void tabControlReportsOnlyTheUsersChoice();
+    void tabControlKeepsAnIndexSetBeforeItsTabs();
+
+    void glyphCellsAreTransparentAtTheirCornerColour();
+    void closeButtonClosesItsWindow();
+    void closeButtonHasItsStockLook();
+
+    void formWidthIsTheOuterWidth();
+    void formIsCentredWhenFirstShown();
+    void mnemonicLetterWithoutAlt();
+
+    void imageClicksOnlyWhenReleasedOverIt();
+    void imageDrawsCentredOrAtTheTopLeft();
+    void shapeIsABlackRule();
+    void panelCoversWhatLiesBeneath();
+    void memoReadsLinesByIndex();
+};
+
+void TestControls::labelSizesItselfToTheRight_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("grows") << QStringLiteral("1170000");
+    QTest::newRow("shrinks") << QStringLiteral("7");
+    QTest::newRow("grows for N/A") << QStringLiteral("N/A");
+}
+
+void TestControls::labelSizesItselfToTheRight() {
+    QFETCH(QString, caption);
+    QWidget parent;
+    TLabel label(&parent);
+    label.setGeometry(152, 16, 7, 15);
+    label.setCaption(QStringLiteral("0"));
+    label.setCaption(caption);
+    QCOMPARE(label.pos(), QPoint(152, 16));
+    QVERIFY(label.width() >= label.fontMetrics().horizontalAdvance(caption));
+    QVERIFY(label.width() <= label.fontMetrics().horizontalAdvance(caption) + 2);
+    QCOMPARE(label.height(), label.fontMetrics().height());
+}
+
+void TestControls::fixedLabelKeepsItsBox() {
+    TLabel label;
+    label.setGeometry(16, 16, 129, 15);
+    label.setAutoSize(false);
+    label.setCaption(QStringLiteral("Experience Points Total:"));
+    QCOMPARE(label.geometry(), QRect(16, 16, 129, 15));
+    QVERIFY(label.autoFillBackground());
+}
+
+void TestControls::wrappingLabelWrapsWithinItsWidth() {
+    TLabel label;
+    label.setGeometry(16, 56, 90, 36);
+    label.setWordWrap(true);
+    label.setTransparent(true);
+    label.setCaption(QStringLiteral("Wendlecroft publishing house"));
+    QCOMPARE(label.pos(), QPoint(16, 56));
+    QVERIFY(label.width() <= 90);
+    QVERIFY(label.height() >= 2 * label.fontMetrics().height());
+    QVERIFY(!label.autoFillBackground());
+}
+
+void TestControls::trackBarReportsEveryScrollNotice() {
+    TTrackBar slider;
+    slider.setRange(1, 20);
+    slider.setGeometry(0, 0, 137, 33);
+    slider.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&slider));
+    QSignalSpy changes(&slider, &TTrackBar::OnChange);
+
+    slider.setValue(5);
+    QCOMPARE(changes.size(), 1);
+    slider.setValue(5);
+    QCOMPARE(changes.size(), 1);
+    // The end of a drag is a notice of its own, even when the thumb came back home.
+    slider.setSliderDown(true);
+    slider.setSliderDown(false);
+    QCOMPARE(changes.size(), 2);
+    QCOMPARE(slider.Position(), 5);
+}
+
+void TestControls::trackBarDefaults() {
+    TTrackBar slider;
+    QCOMPARE(slider.minimum(), 0);
+    QCOMPARE(slider.maximum(), 10);
+    QCOMPARE(slider.singleStep(), 1);
+    QCOMPARE(slider.pageStep(), 2);
+    QCOMPARE(slider.tickPosition(), QSlider::TicksBelow);
+    QCOMPARE(slider.tickInterval(), 1);
+    QCOMPARE(slider.orientation(), Qt::Horizontal);
+}
+
+void TestControls::tabControlReportsOnlyTheUsersChoice() {
+    TTabControl tabs;
+    tabs.resize(209, 185);
+    tabs.setTabs({QStringLiteral("Party"), QStringLiteral("Creatures"), QStringLiteral("About")});
+    tabs.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+    QSignalSpy changes(&tabs, &TTabControl::OnChange);
+    QTabBar *bar = tabs.tabBar();
+
+    tabs.setTabIndex(2);
+    QCOMPARE(changes.size(), 0);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+    QCOMPARE(changes.size(), 0);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(tabs.tabIndex(), 0);
+    QTest::keyClick(bar, Qt::Key_Right);
+    QCOMPARE(changes.size(), 2);
+    QCOMPARE(tabs.tabIndex(), 1);
+}
+
+void TestControls::tabControlKeepsAnIndexSetBeforeItsTabs() {
+    TTabControl tabs;
+    tabs.setTabIndex(2);
+    tabs.setTabs({QStringLiteral("Party"), QStringLiteral("Creatures"), QStringLiteral("About")});
+    QCOMPARE(tabs.tabIndex(), 2);
+}
+
+void TestControls::glyphCellsAreTransparentAtTheirCornerColour() {
+    const QColor olive(0x80, 0x80, 0x00);
+    const QIcon icon = glyphIcon(twoCellStrip(olive), 2);
+    const QImage normal = icon.pixmap(QSize(16, 16), QIcon::Normal).toImage();
+    const QImage disabled = icon.pixmap(QSize(16, 16), QIcon::Disabled).toImage();
+    QCOMPARE(glyphCellSize(twoCellStrip(olive), 2), QSize(16, 16));
+    QCOMPARE(qAlpha(normal.pixel(0, 15)), 0);
+    QCOMPARE(qAlpha(normal.pixel(0, 0)), 0);
+    QCOMPARE(normal.pixelColor(5, 8), QColor(Qt::red));
+    // The second cell is the disabled look, not a greyed copy of the first.
+    QCOMPARE(disabled.pixelColor(5, 8), QColor(Qt::gray));
+    QCOMPARE(qAlpha(disabled.pixel(15, 15)), 0);
+}
+
+void TestControls::closeButtonClosesItsWindow() {
+    const auto form = createForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QTest::mouseClick(form->close, Qt::LeftButton);
+    QVERIFY(!form->isVisible());
+}
+
+void TestControls::closeButtonHasItsStockLook() {
+    TBitBtn button;
+    button.setKind(TBitBtn::bkClose);
+    QCOMPARE(button.text(), QStringLiteral("&Close"));
+    QCOMPARE(button.iconSize(), QSize(18, 18));
+    QVERIFY(!button.icon().isNull());
+    QVERIFY(!button.isDefault());
+    QVERIFY(!button.autoDefault());
+}
+
+void TestControls::formWidthIsTheOuterWidth() {
+    const auto created = createForm();
+    PlainForm &form = *created;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const int frame = form.frameGeometry().width() - form.width();
+    const QPoint topLeft = form.pos();
+    form.SetWidth(448);
+    QCOMPARE(form.Width(), 448);
+    QCOMPARE(form.width(), 448 - frame);
+    QCOMPARE(form.pos(), topLeft);
+    QCOMPARE(form.height(), 100);
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+}
+
+void TestControls::formIsCentredWhenFirstShown() {
+    const auto created = createForm();
+    PlainForm &form = *created;
+    form.setPosition(TForm::poScreenCenter);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QPoint offset =
+        form.frameGeometry().center() - form.screen()->availableGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("off by %1,%2").arg(offset.x()).arg(offset.y())));
+}
+
+void TestControls::mnemonicLetterWithoutAlt() {
+    const auto created = createForm();
+    PlainForm &form = *created;
+    QSlider *slider = new QSlider(Qt::Horizontal, &form);
+    slider->setGeometry(8, 40, 100, 20);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_X);
+    QTest::qWait(200);
+    QVERIFY(form.isVisible());
+    QTest::keyClick(slider, Qt::Key_C);
+    QTRY_VERIFY(!form.isVisible());
+}
+
+void TestControls::imageClicksOnlyWhenReleasedOverIt() {
+    TImage image;
+    image.resize(100, 40);
+    image.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&image));
+    QSignalSpy clicks(&image, &TImage::OnClick);
+    QTest::mouseClick(&image, Qt::LeftButton, {}, QPoint(50, 20));
+    QCOMPARE(clicks.size(), 1);
+    QTest::mousePress(&image, Qt::LeftButton, {}, QPoint(50, 20));
+    QTest::mouseRelease(&image, Qt::LeftButton, {}, QPoint(150, 20));
+    QCOMPARE(clicks.size(), 1);
+    QTest::mouseClick(&image, Qt::RightButton, {}, QPoint(50, 20));
+    QCOMPARE(clicks.size(), 1);
+}
+
+void TestControls::imageDrawsCentredOrAtTheTopLeft() {
+    QPixmap picture(10, 10);
+    picture.fill(Qt::blue);
+    TImage image;
+    image.resize(30, 20);
+    image.setPicture(picture);
+    QImage drawn = image.grab().toImage();
+    QCOMPARE(drawn.pixelColor(0, 0), QColor(Qt::blue));
+    QVERIFY(drawn.pixelColor(15, 15) != QColor(Qt::blue));
+
+    image.setCenter(true);
+    drawn = image.grab().toImage();
+    QVERIFY(drawn.pixelColor(0, 0) != QColor(Qt::blue));
+    QCOMPARE(drawn.pixelColor(10, 5), QColor(Qt::blue));
+    QCOMPARE(drawn.pixelColor(19, 14), QColor(Qt::blue));
+    QVERIFY(drawn.pixelColor(20, 15) != QColor(Qt::blue));
+}
+
+void TestControls::shapeIsABlackRule() {
+    TShape rule;
+    rule.resize(177, 1);
+    const QImage drawn = rule.grab().toImage();
+    for (int x : {0, 88, 176})
+        QCOMPARE(drawn.pixelColor(x, 0), QColor(Qt::black));
+}
+
+void TestControls::panelCoversWhatLiesBeneath() {
+    TPanel panel;
+    panel.resize(50, 30);
+    panel.setBevelInner(TPanel::bvRaised);
+    QVERIFY(panel.autoFillBackground());
+    const QImage drawn = panel.grab().toImage();
+    const QPalette colours = panel.palette();
+    QCOMPARE(drawn.pixel(0, 10), colours.color(QPalette::Light).rgb());
+    QCOMPARE(drawn.pixel(1, 10), colours.color(QPalette::Light).rgb());
+    QCOMPARE(drawn.pixel(49, 10), colours.color(QPalette::Dark).rgb());
+    QCOMPARE(drawn.pixel(48, 10), colours.color(QPalette::Dark).rgb());
+    QCOMPARE(drawn.pixel(25, 15), colours.color(QPalette::Window).rgb());
+}
+
+void TestControls::memoReadsLinesByIndex() {
+    TMemo memo;
+    memo.setPlainText(QStringLiteral("300\n**\n-"));
+    QCOMPARE(memo.Lines(0), QStringLiteral("300"));
+    QCOMPARE(memo.Lines(2), QStringLiteral("-"));
+    QCOMPARE(memo.Lines(3), QString());
+    QCOMPARE(memo.lineCount(), 3);
+}
+
+int main(int argc, char *argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication application(argc, argv);
+    application.Initialize();
+    TestControls test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_controls.moc"
