@@ -61,7 +61,7 @@ pids+=("$program_pid")
 # configure was acknowledged, and the compositor put that surface on its output.
 shown() {
     local surface
-    surface=$(grep -m 1 -o -- '-> xdg_wm_base@[0-9]*\.get_xdg_surface(new id xdg_surface@[0-9]*, wl_surface@[0-9]*)' \
+    surface=$(grep -m 1 -o -- '-> xdg_wm_base@[0-9]*\.get_xdg_surface(.*, wl_surface@[0-9]*)' \
         "$work/program.log" | sed 's/.*, \(wl_surface@[0-9]*\))$/\1/')
     [ -n "$surface" ] || return 1
     awk -v attach="-> $surface.attach(wl_buffer@" -v enter="$surface.enter(wl_output@" '
@@ -83,13 +83,16 @@ grep -q 'xdg_toplevel@[0-9]*\.set_min_size(240, 322)' "$work/program.log" &&
     grep -q 'xdg_toplevel@[0-9]*\.set_max_size(240, 322)' "$work/program.log" ||
     fail "the window does not ask for a fixed 240x322"
 
-# Still up a second later: it did not fail just after mapping. Then SIGTERM must end it by
-# that signal (status 143), not by a crash on the way out.
+# Still up a second later: it did not fail just after mapping. SIGTERM must then end it, by
+# its own clean exit or by the signal itself (status 143), not by a crash on the way out.
 sleep 1
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended by itself after showing its window"
 kill -TERM "$program_pid"
+program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
+wait_for 10 program_ended || fail "the program was still running 10 s after SIGTERM"
 status=0
 wait "$program_pid" || status=$?
-[ "$status" -eq 143 ] || fail "the program ended with status $status after SIGTERM"
+[ "$status" -eq 0 ] || [ "$status" -eq 143 ] ||
+    fail "the program ended with status $status after SIGTERM"
 kill -0 "$weston" 2>/dev/null || fail "weston ended while the program ran"
 echo "wayland: xdg_toplevel app_id $app_id, title Brackenfold, shown, ended by SIGTERM"

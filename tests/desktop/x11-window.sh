@@ -42,7 +42,8 @@ wait_for() {
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 wait_for 20 grep -q '^[0-9]' "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
 unset WAYLAND_DISPLAY
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
@@ -57,8 +58,8 @@ program_pid=$!
 pids+=("$program_pid")
 program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid" 2>/dev/null | sed -n 1p) ||
-    true
+window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid" 2>/dev/null |
+    sed -n 1p) || true
 [ -n "$window" ] || fail "no window appeared within 20 s"
 
 # A window manager tells a main window from the rest by the type and by not being transient.
@@ -67,8 +68,8 @@ grep -qx '_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_NORMAL' "$work/kind" &
     grep -q 'WM_TRANSIENT_FOR:  not found' "$work/kind" ||
     fail "the first window is not the main window: $(cat "$work/kind")"
 
-size=$(xwininfo -id "$window" | sed -n 's/^ *Width: \([0-9]*\)$/\1/p; s/^ *Height: \([0-9]*\)$/x\1/p' |
-    tr -d '\n')
+size=$(xwininfo -id "$window" |
+    sed -n 's/^ *Width: \([0-9]*\)$/\1/p; s/^ *Height: \([0-9]*\)$/x\1/p' | tr -d '\n')
 [ "$size" = 240x322 ] || fail "the window is $size, not 240x322"
 
 # The class part is what StartupWMClass names; the instance part is the executable's name.
