@@ -38,4 +38,21 @@ QString positionText(int position) {
     return QString::number(position);
 }
 
+QString awardLine(const Encounter &encounter, QStringView total, QStringView each) {
+    const auto counted = [](int count, QStringView thing) {
+        QString text = QString::number(count).append(u' ').append(thing);
+        return count == 1 ? text : text.append(u's');
+    };
+    QString line = QStringLiteral("%1 of level %2 vs %3 of CR %4: ")
+                       .arg(counted(encounter.players, u"player"))
+                       .arg(encounter.level)
+                       .arg(counted(encounter.creatures, u"creature"))
+                       .arg(encounter.challengeRating);
+    if (total == notAvailable || each == notAvailable)
+        line.append(u"no award in the table (").append(notAvailable).append(u')');
+    else
+        line.append(total).append(u" XP total, ").append(each).append(u" XP each");
+    return line;
+}
+
 } // namespace award

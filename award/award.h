@@ -38,4 +38,16 @@ Result calculate(QStringView cell, int players, int creatures);
 // The text a value label shows for a slider position.
 QString positionText(int position);
 
+// What the four sliders are set to.
+struct Encounter {
+    int players = 1;
+    int level = 1;
+    int challengeRating = 1;
+    int creatures = 1;
+};
+
+// The award as one line of plain text for the group's chat or session log: the encounter,
+// then the total and each share as the window shows them, or that the table has none.
+QString awardLine(const Encounter &encounter, QStringView total, QStringView each);
+
 } // namespace award

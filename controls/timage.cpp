@@ -1,10 +1,21 @@
 #include "timage.h"
 
+#include "taccessible.h"
+
+#include <QAccessible>
+#include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 TImage::TImage(QWidget *parent)
-    : QWidget(parent) {}
+    : QWidget(parent) {
+    // Installed at start-up already; naming it here keeps it linked into any program with
+    // a picture.
+    QAccessible::installFactory(accessibleControl);
+}
 
 void TImage::setPicture(const QPixmap &picture) {
     picture_ = picture;
@@ -16,13 +27,29 @@ void TImage::setCenter(bool center) {
     update();
 }
 
+bool TImage::clickable() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&TImage::OnClick));
+}
+
+void TImage::click() {
+    Q_EMIT OnClick();
+}
+
 void TImage::paintEvent(QPaintEvent *) {
-    if (picture_.isNull())
-        return;
-    const QSize size = picture_.deviceIndependentSize().toSize();
-    const QPoint at = center_ ? QPoint((width() - size.width()) / 2, (height() - size.height()) / 2)
+    QPainter painter(this);
+    if (!picture_.isNull()) {
+        const QSize size = picture_.deviceIndependentSize().toSize();
+        const QPoint at = center_
+                              ? QPoint((width() - size.width()) / 2, (height() - size.height()) / 2)
                               : QPoint(0, 0);
-    QPainter(this).drawPixmap(at, picture_);
+        painter.drawPixmap(at, picture_);
+    }
+    if (hasFocus()) {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.backgroundColor = palette().color(QPalette::Window);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
 }
 
 void TImage::mousePressEvent(QMouseEvent *event) {
@@ -39,4 +66,16 @@ void TImage::mouseReleaseEvent(QMouseEvent *event) {
         Q_EMIT OnClick();
     else
         QWidget::mouseReleaseEvent(event);
+}
+
+void TImage::keyPressEvent(QKeyEvent *event) {
+    const int key = event->key();
+    const bool pressKey = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    // Held down, the key would open what the picture opens over and over.
+    if (pressKey && clickable() && !event->isAutoRepeat() &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

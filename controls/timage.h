@@ -4,6 +4,8 @@
 #include <QWidget>
 
 // A picture drawn at its natural size, at the top-left of its box or centred in it.
+// One with a click handler is a button too: given the focus, Enter or Space presses it,
+// and assistive technology can press it (see taccessible.h).
 class TImage : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QPixmap picture READ picture WRITE setPicture)
@@ -17,6 +19,9 @@ public:
     bool center() const { return center_; }
     void setCenter(bool center);
 
+    bool clickable() const;
+    void click();
+
 Q_SIGNALS:
     void OnClick();
 
@@ -24,6 +29,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QPixmap picture_;

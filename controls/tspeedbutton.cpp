@@ -2,9 +2,11 @@
 
 #include "tglyph.h"
 
+#include <QKeyEvent>
+
 TSpeedButton::TSpeedButton(QWidget *parent)
     : QToolButton(parent) {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
 
@@ -20,4 +22,14 @@ void TSpeedButton::setNumGlyphs(int count) {
 
 void TSpeedButton::updateIcon() {
     showGlyph(this, glyph_, numGlyphs_);
+}
+
+void TSpeedButton::keyPressEvent(QKeyEvent *event) {
+    // Enter presses the focused button, as it does the window's other buttons.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !event->isAutoRepeat()) {
+        click();
+        return;
+    }
+    QToolButton::keyPressEvent(event);
 }

@@ -3,8 +3,8 @@
 #include <QPixmap>
 #include <QToolButton>
 
-// A small glyph-only button that does not take the focus from the control the user
-// is working in.
+// A small glyph-only button. A click does not take the focus from the control the user is
+// working in, but Tab reaches it, and then Enter or Space presses it.
 class TSpeedButton : public QToolButton {
     Q_OBJECT
     Q_PROPERTY(QPixmap glyph READ glyph WRITE setGlyph)
@@ -17,6 +17,9 @@ public:
     void setGlyph(const QPixmap &glyph);
     int numGlyphs() const { return numGlyphs_; }
     void setNumGlyphs(int count);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void updateIcon();

@@ -3,6 +3,9 @@
 #include "award.h"
 #include "tapplication.h"
 
+#include <QClipboard>
+#include <QShortcut>
+
 TForm1 *Form1 = nullptr;
 
 namespace {
@@ -38,6 +41,9 @@ void TForm1::bindEvents() {
     bind(SpeedButton1, &TSpeedButton::clicked, this, &TForm1::SpeedButton1Click);
     bind(Image2, &TImage::OnClick, this, &TForm1::Image2Click);
     bind(BitBtn2, &TBitBtn::clicked, this, &TForm1::BitBtn2Click);
+    auto *copy = new QShortcut(QKeySequence::Copy, this);
+    copy->setContext(Qt::WindowShortcut);
+    bind(copy, &QShortcut::activated, this, &TForm1::CopyAward);
 }
 
 void TForm1::FormCreate(QObject *) {
@@ -109,11 +115,21 @@ void TForm1::RecalcAward() {
 }
 
 void TForm1::BitBtnHelpClick(QObject *) {
-    BitBtnHelp->setVisible(false);
     PanelHelp->setVisible(true);
+    SpeedButton1->setFocus();
+    BitBtnHelp->setVisible(false);
+    // The mouse cannot reach what the overlay covers; neither should Tab.
+    TabControl1->setEnabled(false);
+    Panel1->setEnabled(false);
 }
 
 void TForm1::SpeedButton1Click(QObject *) {
+    TabControl1->setEnabled(true);
+    Panel1->setEnabled(true);
+    // Hiding the focused tick would pass the focus on to the Close button, where Enter ends
+    // the program; the tabs are where the user goes on from.
+    if (PanelHelp->isAncestorOf(focusWidget()))
+        TabControl1->setFocus();
     PanelHelp->setVisible(false);
 }
 
@@ -123,6 +139,21 @@ void TForm1::Image2Click(QObject *) {
 }
 
 void TForm1::BitBtn2Click(QObject *) {
+    // Back to the banner that opened the panel, or to the tabs if it went with its page.
+    if (Panel5->isAncestorOf(focusWidget())) {
+        if (Image2->isVisibleTo(this))
+            Image2->setFocus();
+        else
+            TabControl1->setFocus();
+    }
     Panel5->setVisible(false);
     SetWidth(248);
+}
+
+void TForm1::CopyAward(QObject *) {
+    // The results as the window shows them, so that the copy always says what the user saw.
+    const award::Encounter encounter{TrackBarNP->Position(), TrackBarAL->Position(),
+                                     TrackBarCR->Position(), TrackBarNC->Position()};
+    QGuiApplication::clipboard()->setText(
+        award::awardLine(encounter, Label12->caption(), Label13->caption()));
 }

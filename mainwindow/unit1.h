@@ -20,6 +20,7 @@ public:
     void SpeedButton1Click(QObject *Sender);
     void Image2Click(QObject *Sender);
     void BitBtn2Click(QObject *Sender);
+    void CopyAward(QObject *Sender);
 
     void RecalcAward();
 

@@ -39,6 +39,8 @@ private Q_SLOTS:
     void positionText();
     void malformedCellIsReported_data();
     void malformedCellIsReported();
+    void awardLine_data();
+    void awardLine();
 };
 
 void TestAward::initTestCase() {
@@ -196,6 +198,49 @@ void TestAward::malformedCellIsReported_data() {
 void TestAward::malformedCellIsReported() {
     QFETCH(QString, cell);
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, award::calculate(cell, 1, 1));
+}
+
+void TestAward::awardLine_data() {
+    QTest::addColumn<QList<int>>("sliders");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("each");
+    QTest::addColumn<QString>("line");
+
+    // Sliders in window order: players, level, Challenge Rating, creatures.
+    QTest::newRow("award, counts in the plural")
+        << QList<int>{4, 9, 12, 2} << "16200"
+        << "4050"
+        << "4 players of level 9 vs 2 creatures of CR 12: 16200 XP total, 4050 XP each";
+    QTest::newRow("one player and one creature in the singular")
+        << QList<int>{1, 1, 1, 1} << "300"
+        << "300"
+        << "1 player of level 1 vs 1 creature of CR 1: 300 XP total, 300 XP each";
+    QTest::newRow("largest figures without thousands separators")
+        << QList<int>{10, 13, 20, 25} << "1170000"
+        << "117000"
+        << "10 players of level 13 vs 25 creatures of CR 20: 1170000 XP total, 117000 XP each";
+    QTest::newRow("share shown truncated is copied as shown")
+        << QList<int>{3, 7, 1, 1} << "263"
+        << "87"
+        << "3 players of level 7 vs 1 creature of CR 1: 263 XP total, 87 XP each";
+    QTest::newRow("too strong: no award")
+        << QList<int>{4, 9, 18, 2} << "N/A"
+        << "N/A"
+        << "4 players of level 9 vs 2 creatures of CR 18: no award in the table (N/A)";
+    QTest::newRow("too weak, one of each: no award")
+        << QList<int>{1, 9, 1, 1} << "N/A"
+        << "N/A"
+        << "1 player of level 9 vs 1 creature of CR 1: no award in the table (N/A)";
+}
+
+void TestAward::awardLine() {
+    QFETCH(QList<int>, sliders);
+    QFETCH(QString, total);
+    QFETCH(QString, each);
+    QFETCH(QString, line);
+
+    const award::Encounter encounter{sliders[0], sliders[1], sliders[2], sliders[3]};
+    QCOMPARE(award::awardLine(encounter, total, each), line);
 }
 
 QTEST_APPLESS_MAIN(TestAward)

@@ -1,0 +1,59 @@
+#include "taccessible.h"
+
+#include "timage.h"
+
+#include <QAccessibleWidget>
+#include <QCoreApplication>
+
+namespace {
+
+// A picture is a graphic to read, or a button to press when clicking it does something.
+class AccessibleImage : public QAccessibleWidget {
+public:
+    explicit AccessibleImage(TImage *image)
+        : QAccessibleWidget(image, QAccessible::Graphic) {}
+
+    QAccessible::Role role() const override {
+        return image()->clickable() ? QAccessible::Button : QAccessible::Graphic;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (pressable())
+            names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString &actionName) override {
+        if (actionName == pressAction() && pressable())
+            image()->click();
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+
+private:
+    TImage *image() const { return static_cast<TImage *>(widget()); }
+    bool pressable() const { return image()->clickable() && image()->isEnabled(); }
+};
+
+void installAccessibleControls() {
+    QAccessible::installFactory(accessibleControl);
+}
+
+} // namespace
+
+// Installed before any window exists: an interface, once made, is kept for the life of
+// its control.
+Q_COREAPP_STARTUP_FUNCTION(installAccessibleControls)
+
+QAccessibleInterface *accessibleControl(const QString &className, QObject *object) {
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("TImage"))
+        return new AccessibleImage(static_cast<TImage *>(object));
+    // A plain widget would be read as a filler; screen readers look for a frame to announce.
+    auto *widget = static_cast<QWidget *>(object);
+    if (className == QLatin1String("TForm") && widget->isWindow())
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    return nullptr;
+}

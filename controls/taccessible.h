@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+class QAccessibleInterface;
+class QObject;
+
+// Accessible interfaces for the controls Qt has none for, so that screen readers know what
+// they are: the form is a window, a picture a graphic or, when clicking it does something,
+// a button. A factory for QAccessible::installFactory, installed as the application starts.
+QAccessibleInterface *accessibleControl(const QString &className, QObject *object);

@@ -1,0 +1,311 @@
+#include "formfixture.h"
+
+#include "ttabcontrol.h"
+#include "ttrackbar.h"
+
+#include <QClipboard>
+#include <QRegularExpression>
+#include <QTabBar>
+
+// Everything the mouse does, done from the keyboard; and the award copied with Ctrl+C.
+class TestKeyboard : public QObject {
+    Q_OBJECT
+
+    static QTabBar *tabs(FormFixture &fixture) {
+        return fixture.control<TTabControl>("TabControl1")->tabBar();
+    }
+    static void clickTab(FormFixture &fixture, int index) {
+        QTest::mouseClick(tabs(fixture), Qt::LeftButton, {},
+                          tabs(fixture)->tabRect(index).center());
+    }
+    static QWidget *named(FormFixture &fixture, const QByteArray &name) {
+        return name == "tabs" ? tabs(fixture) : fixture.control(name.constData());
+    }
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+    static void setSliders(FormFixture &fixture, const QList<int> &positions) {
+        const char *const sliders[] = {"TrackBarNP", "TrackBarAL", "TrackBarCR", "TrackBarNC"};
+        for (int i = 0; i < 4; ++i)
+            fixture.control<TTrackBar>(sliders[i])->setValue(positions[i]);
+    }
+    // The window as it looks once the style's animations, such as a moved slider's, are over.
+    static QImage settledLook(QWidget *window) {
+        QImage look = window->grab().toImage();
+        for (int tries = 0; tries < 20; ++tries) {
+            QTest::qWait(50);
+            QImage next = window->grab().toImage();
+            if (next == look)
+                break;
+            look = std::move(next);
+        }
+        return look;
+    }
+    // The Help button pressed from the keyboard, with a result that has no award.
+    static void openHelp(FormFixture &fixture) {
+        fixture.control<TTrackBar>("TrackBarCR")->setValue(11);
+        fixture.control("BitBtnHelp")->setFocus();
+        press(Qt::Key_Space);
+    }
+
+private Q_SLOTS:
+    void init();
+
+    void tabOrder_data();
+    void tabOrder();
+    void tabsByArrowKeys_data();
+    void tabsByArrowKeys();
+
+    void bannerKeys_data();
+    void bannerKeys();
+    void bannerShowsItHasTheFocus();
+    void informationPanelClosedByKeyboard_data();
+    void informationPanelClosedByKeyboard();
+
+    void tickKeys_data();
+    void tickKeys();
+
+    void copyTheAward_data();
+    void copyTheAward();
+};
+
+void TestKeyboard::init() {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support)")));
+    QGuiApplication::clipboard()->clear();
+}
+
+void TestKeyboard::tabOrder_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("information");
+    QTest::addColumn<bool>("help");
+    QTest::addColumn<QList<QByteArray>>("order");
+
+    QTest::newRow("About: the banner after the tabs")
+        << 2 << false << false << QList<QByteArray>{"tabs", "Image2", "BitBtn1"};
+    QTest::newRow("Party: no banner, hidden with its page")
+        << 0 << false << false << QList<QByteArray>{"tabs", "TrackBarNP", "TrackBarAL", "BitBtn1"};
+    QTest::newRow("publishing information open: its Close button")
+        << 2 << true << false << QList<QByteArray>{"tabs", "Image2", "BitBtn2", "BitBtn1"};
+    QTest::newRow("help overlay open: the tick, nothing it covers")
+        << 1 << false << true << QList<QByteArray>{"SpeedButton1", "BitBtn1", "SpeedButton1"};
+}
+
+void TestKeyboard::tabOrder() {
+    QFETCH(int, page);
+    QFETCH(bool, information);
+    QFETCH(bool, help);
+    QFETCH(QList<QByteArray>, order);
+
+    FormFixture fixture;
+    QVERIFY(fixture.showAndActivate());
+    clickTab(fixture, page);
+    if (information)
+        QTest::mouseClick(fixture.control("Image2"), Qt::LeftButton);
+    if (help)
+        openHelp(fixture);
+    fixture.control("BitBtn1")->setFocus();
+    for (const QByteArray &next : order) {
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), named(fixture, next));
+    }
+}
+
+void TestKeyboard::tabsByArrowKeys_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QByteArray>("page");
+    QTest::newRow("left from About: Creatures")
+        << 2 << int(Qt::Key_Left) << 1 << QByteArray("GroupBox4");
+    QTest::newRow("left from Creatures: Party")
+        << 1 << int(Qt::Key_Left) << 0 << QByteArray("GroupBox3");
+    QTest::newRow("right from Party: Creatures")
+        << 0 << int(Qt::Key_Right) << 1 << QByteArray("GroupBox4");
+    QTest::newRow("right from Creatures: About, banner and all")
+        << 1 << int(Qt::Key_Right) << 2 << QByteArray("Image2");
+}
+
+void TestKeyboard::tabsByArrowKeys() {
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, to);
+    QFETCH(QByteArray, page);
+
+    FormFixture fixture;
+    QVERIFY(fixture.showAndActivate());
+    clickTab(fixture, from);
+    fixture.control("TabControl1")->setFocus();
+    press(Qt::Key(key));
+    QCOMPARE(fixture.control<TTabControl>("TabControl1")->tabIndex(), to);
+    QVERIFY(fixture.control(page.constData())->isVisible());
+    QCOMPARE(QApplication::focusWidget(), tabs(fixture));
+}
+
+void TestKeyboard::bannerKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<bool>("closes");
+
+    const int none = Qt::NoModifier;
+    QTest::newRow("Enter opens") << int(Qt::Key_Return) << none << true << false;
+    QTest::newRow("keypad Enter opens")
+        << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true << false;
+    QTest::newRow("Space opens") << int(Qt::Key_Space) << none << true << false;
+    QTest::newRow("Ctrl+Enter does not")
+        << int(Qt::Key_Return) << int(Qt::ControlModifier) << false << false;
+    QTest::newRow("Esc does nothing") << int(Qt::Key_Escape) << none << false << false;
+    QTest::newRow("another letter does nothing") << int(Qt::Key_H) << none << false << false;
+    QTest::newRow("C alone still closes") << int(Qt::Key_C) << none << false << true;
+}
+
+void TestKeyboard::bannerKeys() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, opens);
+    QFETCH(bool, closes);
+
+    FormFixture fixture;
+    QVERIFY(fixture.showAndActivate());
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), fixture.control("Image2"));
+    const int width = fixture.form->Width();
+
+    press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    // A click by mnemonic is animated; give it time to land.
+    QTest::qWait(200);
+    QCOMPARE(fixture.control("Panel5")->isVisibleTo(fixture.form.get()), opens);
+    QCOMPARE(fixture.form->Width(), opens ? 448 : width);
+    QCOMPARE(!fixture.form->isVisible(), closes);
+}
+
+void TestKeyboard::bannerShowsItHasTheFocus() {
+    FormFixture fixture;
+    QVERIFY(fixture.showAndActivate());
+    QWidget *banner = fixture.control("Image2");
+    press(Qt::Key_Tab);
+    const QImage unfocused = banner->grab().toImage();
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), banner);
+    QVERIFY(banner->grab().toImage() != unfocused);
+    press(Qt::Key_Tab);
+    QCOMPARE(banner->grab().toImage(), unfocused);
+}
+
+void TestKeyboard::informationPanelClosedByKeyboard_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QByteArray>("focusAfter");
+    QTest::newRow("on About: back to the banner") << 2 << QByteArray("Image2");
+    QTest::newRow("on Party, the banner hidden: the tabs") << 0 << QByteArray("tabs");
+}
+
+void TestKeyboard::informationPanelClosedByKeyboard() {
+    QFETCH(int, page);
+    QFETCH(QByteArray, focusAfter);
+
+    FormFixture fixture;
+    QVERIFY(fixture.showAndActivate());
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Return);
+    QVERIFY(fixture.control("Panel5")->isVisible());
+    clickTab(fixture, page);
+    fixture.control("BitBtn2")->setFocus();
+
+    press(Qt::Key_Return);
+    QVERIFY(!fixture.control("Panel5")->isVisible());
+    QCOMPARE(fixture.form->Width(), 248);
+    QCOMPARE(QApplication::focusWidget(), named(fixture, focusAfter));
+}
+
+void TestKeyboard::tickKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("closesHelp");
+    QTest::addColumn<bool>("closesProgram");
+    QTest::newRow("Space closes the overlay") << int(Qt::Key_Space) << true << false;
+    QTest::newRow("Enter closes the overlay") << int(Qt::Key_Return) << true << false;
+    QTest::newRow("Esc does nothing") << int(Qt::Key_Escape) << false << false;
+    QTest::newRow("C alone closes the program") << int(Qt::Key_C) << false << true;
+}
+
+void TestKeyboard::tickKeys() {
+    QFETCH(int, key);
+    QFETCH(bool, closesHelp);
+    QFETCH(bool, closesProgram);
+
+    FormFixture fixture;
+    QVERIFY(fixture.showAndActivate());
+    clickTab(fixture, 1);
+    openHelp(fixture);
+    QWidget *overlay = fixture.control("PanelHelp");
+    QVERIFY(overlay->isVisible());
+    QCOMPARE(QApplication::focusWidget(), fixture.control("SpeedButton1"));
+
+    press(Qt::Key(key));
+    QTest::qWait(200);
+    QCOMPARE(!fixture.form->isVisible(), closesProgram);
+    if (closesProgram)
+        return;
+    QCOMPARE(overlay->isVisibleTo(fixture.form.get()), !closesHelp);
+    if (closesHelp) {
+        // Not left on the hidden tick, nor on the Close button where Enter would end it all.
+        QCOMPARE(QApplication::focusWidget(), tabs(fixture));
+        QVERIFY(tabs(fixture)->isEnabled());
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), fixture.control("TrackBarCR"));
+    }
+}
+
+void TestKeyboard::copyTheAward_data() {
+    QTest::addColumn<QList<int>>("sliders");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QByteArray>("focus");
+    QTest::addColumn<QString>("line");
+
+    // Sliders in window order: players, level, Challenge Rating, creatures. A focus of
+    // "help" is the overlay's tick, the overlay open.
+    QTest::newRow("award, the Close button focused on About")
+        << QList<int>{4, 9, 12, 2} << 2 << QByteArray("BitBtn1")
+        << "4 players of level 9 vs 2 creatures of CR 12: 16200 XP total, 4050 XP each";
+    QTest::newRow("no award, a slider focused")
+        << QList<int>{4, 9, 18, 2} << 1 << QByteArray("TrackBarCR")
+        << "4 players of level 9 vs 2 creatures of CR 18: no award in the table (N/A)";
+    QTest::newRow("one of each, the tabs focused")
+        << QList<int>{1, 1, 1, 1} << 0 << QByteArray("tabs")
+        << "1 player of level 1 vs 1 creature of CR 1: 300 XP total, 300 XP each";
+    QTest::newRow("largest award, the banner focused")
+        << QList<int>{10, 13, 20, 25} << 2 << QByteArray("Image2")
+        << "10 players of level 13 vs 25 creatures of CR 20: 1170000 XP total, 117000 XP each";
+    QTest::newRow("no award, the help overlay open")
+        << QList<int>{1, 1, 11, 1} << 1 << QByteArray("help")
+        << "1 player of level 1 vs 1 creature of CR 11: no award in the table (N/A)";
+}
+
+void TestKeyboard::copyTheAward() {
+    QFETCH(QList<int>, sliders);
+    QFETCH(int, page);
+    QFETCH(QByteArray, focus);
+    QFETCH(QString, line);
+
+    FormFixture fixture;
+    QVERIFY(fixture.showAndActivate());
+    clickTab(fixture, page);
+    setSliders(fixture, sliders);
+    if (focus == "help")
+        openHelp(fixture);
+    else
+        named(fixture, focus)->setFocus();
+    QWidget *focused = QApplication::focusWidget();
+    const QImage before = settledLook(fixture.form.get());
+
+    press(Qt::Key_C, Qt::ControlModifier);
+    QTest::qWait(200);
+    QCOMPARE(QGuiApplication::clipboard()->text(), line);
+    QVERIFY(fixture.form->isVisible());
+    QCOMPARE(QApplication::focusWidget(), focused);
+    QCOMPARE(settledLook(fixture.form.get()), before);
+}
+
+BRACKENFOLD_TEST_MAIN(TestKeyboard)
+#include "tst_keyboard.moc"
