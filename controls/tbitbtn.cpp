@@ -39,7 +39,7 @@ void TBitBtn::updateIcon() {
 void TBitBtn::keyPressEvent(QKeyEvent *event) {
     // Enter presses the focused button even in a window that is not a dialog.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        event->modifiers() == Qt::NoModifier) {
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         click();
         return;
     }

@@ -115,9 +115,9 @@ void TForm1::RecalcAward() {
 }
 
 void TForm1::BitBtnHelpClick(QObject *) {
+    BitBtnHelp->setVisible(false);
     PanelHelp->setVisible(true);
     SpeedButton1->setFocus();
-    BitBtnHelp->setVisible(false);
     // The mouse cannot reach what the overlay covers; neither should Tab.
     TabControl1->setEnabled(false);
     Panel1->setEnabled(false);

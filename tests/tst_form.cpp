@@ -322,7 +322,7 @@ void TestForm::keyboard_data() {
     QTest::newRow("Enter on the Close button")
         << QByteArray("BitBtn1") << int(Qt::Key_Return) << none << true;
     QTest::newRow("keypad Enter on the Close button")
-        << QByteArray("BitBtn1") << int(Qt::Key_Enter) << none << true;
+        << QByteArray("BitBtn1") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
     QTest::newRow("Space on the Close button")
         << QByteArray("BitBtn1") << int(Qt::Key_Space) << none << true;
     QTest::newRow("Alt+C on a slider")
