@@ -4,6 +4,14 @@
 
 #include <QMessageBox>
 #include <QProxyStyle>
+#include <QSocketNotifier>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,6 +26,17 @@ public:
     }
 };
 
+// Written by the signal handler, read by the event loop.
+int signalWriteEnd = -1;
+
+void onEndSignal(int) {
+    const int saved = errno;
+    const char byte = 1;
+    // Non-blocking: should the socket be full, a wake-up is already on its way.
+    [[maybe_unused]] const ssize_t written = ::write(signalWriteEnd, &byte, 1);
+    errno = saved;
+}
+
 } // namespace
 
 Exception::Exception(const QString &message)
@@ -28,6 +47,50 @@ TApplication::TApplication(int &argc, char **argv)
 
 void TApplication::Initialize() {
     setStyle(new ApplicationStyle);
+    installEndSignals();
+    // Qt 6 answers a session manager's save and commit requests by itself, without
+    // asking for interaction or closing windows first; there is nothing to save here,
+    // so the program adds nothing and the log-off goes on at once.
+}
+
+void TApplication::installEndSignals() {
+    if (signalWriteEnd != -1)
+        return;
+    std::array<int, 2> ends{};
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, ends.data()) != 0) {
+        qWarning("cannot watch for the end of the session: %s", std::strerror(errno));
+        return;
+    }
+    signalWriteEnd = ends[0];
+    const int readEnd = ends[1];
+    auto *notifier = new QSocketNotifier(readEnd, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this, readEnd] {
+        char drained[64];
+        while (::read(readEnd, drained, sizeof drained) > 0) {
+        }
+        endSession();
+    });
+
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    // A second signal of the same kind ends the program at once, should the event
+    // loop be stuck and never get to the first.
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        // One ignored from the start stays ignored, as nohup and a shell's background
+        // jobs expect.
+        struct sigaction inherited {};
+        if (::sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+void TApplication::endSession() {
+    // Closes any message box too, so the user is not asked anything on the way out.
+    closeAllWindows();
+    exit(0);
 }
 
 QString TApplication::Title() const {

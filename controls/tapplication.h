@@ -48,6 +48,8 @@ public:
 
 private:
     void createForm(TForm *form);
+    void installEndSignals();
+    void endSession();
 
     QPointer<TForm> mainForm;
 };
