@@ -1,0 +1,246 @@
+#!/usr/bin/python3
+"""Brackenfold's start-up, memory and slider-move benchmarks against a bare Qt window.
+
+Start-up: the two start-up programs run as whole processes, interleaved pair by pair,
+under Xvfb (xcb) and under the offscreen platform, inside a private D-Bus session. Each
+reports through a pipe when its first frame has been painted and flushed; the time to
+that mark, the time to the end of the process and the peak resident memory the kernel
+accounted for the finished child are compared pair by pair.
+
+Slider: bench_slider times single slider moves of both windows in one process, and under
+callgrind counts their instructions.
+
+No goal is checked here: the ratios are printed for a person to read.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+GOALS = {"start-up": 1.10, "memory": 1.05, "slider": 1.5}
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..",
+                                                        "build", "default"),
+                        help="the CMake build directory (default: build/default)")
+    parser.add_argument("--pairs", type=int, default=40, help="timed pairs per platform")
+    parser.add_argument("--warmup", type=int, default=5, help="untimed pairs first")
+    parser.add_argument("--moves", type=int, default=10000, help="slider moves per window")
+    parser.add_argument("--platforms", default="xcb,offscreen",
+                        help="comma-separated: xcb, offscreen")
+    parser.add_argument("--only", choices=["startup", "slider"], help="run one part only")
+    parser.add_argument("--no-callgrind", action="store_true",
+                        help="skip the instruction count of a move")
+    parser.add_argument("--smoke", action="store_true",
+                        help="a short run that only shows the benchmarks still work")
+    arguments = parser.parse_args()
+    if arguments.smoke:
+        arguments.pairs, arguments.warmup, arguments.moves = 3, 1, 100
+        arguments.platforms = "offscreen"
+        arguments.no_callgrind = True
+    arguments.build = os.path.abspath(arguments.build)
+    return arguments
+
+
+def in_private_session():
+    """Re-runs this script inside its own D-Bus session bus, once."""
+    if os.environ.get("BRACKENFOLD_BENCH_SESSION") == "1":
+        return
+    runner = shutil.which("dbus-run-session")
+    if not runner:
+        sys.exit("benchmarks: dbus-run-session is missing (Debian package dbus-bin)")
+    environment = dict(os.environ, BRACKENFOLD_BENCH_SESSION="1")
+    os.execve(runner, [runner, "--", sys.executable, os.path.abspath(__file__)] + sys.argv[1:],
+              environment)
+
+
+class Xvfb:
+    def __init__(self):
+        self.process = None
+        self.display = None
+
+    def __enter__(self):
+        server = shutil.which("Xvfb")
+        if not server:
+            sys.exit("benchmarks: Xvfb is missing (Debian package xvfb)")
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            [server, "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten",
+             "tcp"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                sys.exit("benchmarks: Xvfb did not start")
+            number += chunk
+        os.close(read_end)
+        self.display = ":" + number.decode().strip()
+        return self
+
+    def __exit__(self, *_):
+        self.process.terminate()
+        self.process.wait()
+
+
+def child_environment(platform, display, runtime):
+    environment = {key: value for key, value in os.environ.items()
+                   if not key.startswith("QT_") and key not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    environment["QT_QPA_PLATFORM"] = platform
+    environment["XDG_RUNTIME_DIR"] = runtime
+    if platform == "xcb":
+        environment["DISPLAY"] = display
+    else:
+        environment["QT_QPA_OFFSCREEN_NO_GLX"] = "1"
+    return environment
+
+
+def start_once(program, environment, log):
+    """Runs `program` until it ends; returns ms to its first frame, ms to its end, peak KiB."""
+    read_end, write_end = os.pipe()
+    os.set_inheritable(write_end, True)
+    environment = dict(environment, BRACKENFOLD_BENCH_FRAME_FD=str(write_end))
+    actions = [(os.POSIX_SPAWN_DUP2, log.fileno(), 1), (os.POSIX_SPAWN_DUP2, log.fileno(), 2)]
+    began = time.perf_counter_ns()
+    pid = os.posix_spawn(program, [program], environment, file_actions=actions)
+    os.close(write_end)
+    mark = os.read(read_end, 1)
+    framed = time.perf_counter_ns()
+    _, status, usage = os.wait4(pid, 0)
+    ended = time.perf_counter_ns()
+    os.close(read_end)
+    if mark != b"F" or status != 0:
+        log.flush()
+        sys.exit(f"benchmarks: {program} failed (status {status}); see {log.name}")
+    return (framed - began) / 1e6, (ended - began) / 1e6, usage.ru_maxrss
+
+
+def median_ratio(numerators, denominators):
+    return statistics.median(a / b for a, b in zip(numerators, denominators))
+
+
+def startup(arguments, platform, display, runtime, log):
+    bench = os.path.join(arguments.build, "bench")
+    bare = os.path.join(bench, "bench_startup_bare")
+    ours = os.path.join(bench, "bench_startup_brackenfold")
+    environment = child_environment(platform, display, runtime)
+    for _ in range(arguments.warmup):
+        start_once(bare, environment, log)
+        start_once(ours, environment, log)
+    results = {"bare": [], "ours": []}
+    for _ in range(arguments.pairs):
+        results["bare"].append(start_once(bare, environment, log))
+        results["ours"].append(start_once(ours, environment, log))
+
+    def column(name, index):
+        return [run[index] for run in results[name]]
+
+    name = "xcb (Xvfb)" if platform == "xcb" else platform
+    print(f"Start-up under {name}, {arguments.pairs} pairs after {arguments.warmup} "
+          f"warm-up pairs, medians")
+    print(f"  {'':24} {'first frame':>12} {'process end':>12} {'peak RSS':>10}")
+    for label, key in (("bare Qt window", "bare"), ("Brackenfold", "ours")):
+        print(f"  {label:24} {statistics.median(column(key, 0)):9.1f} ms "
+              f"{statistics.median(column(key, 1)):9.1f} ms "
+              f"{statistics.median(column(key, 2)) / 1024:7.1f} MB")
+    ratios = [median_ratio(column("ours", i), column("bare", i)) for i in range(3)]
+    print(f"  {'Brackenfold / bare':24} {ratios[0]:10.3f} x {ratios[1]:10.3f} x "
+          f"{ratios[2]:8.3f} x   (median of the pairwise ratios)")
+    print(flush=True)
+    return ratios
+
+
+def slider(arguments, platform, display, runtime):
+    program = os.path.join(arguments.build, "bench", "bench_slider")
+    environment = child_environment(platform, display, runtime)
+    output = subprocess.run([program, "--moves", str(arguments.moves)], env=environment,
+                            check=True, capture_output=True, text=True).stdout
+    print(output, flush=True)
+    found = re.search(r"^\s*ratio\s+([0-9.]+)", output, re.MULTILINE)
+    return float(found.group(1)) if found else None
+
+
+def callgrind(arguments, runtime):
+    valgrind = shutil.which("valgrind")
+    if not valgrind:
+        print("callgrind: valgrind is missing (Debian package valgrind)\n")
+        return None
+    program = os.path.join(arguments.build, "bench", "bench_slider")
+    environment = child_environment("offscreen", None, runtime)
+    # A fixed hash seed keeps the count the same from run to run.
+    environment["QT_HASH_SEED"] = "0"
+    with tempfile.TemporaryDirectory() as directory:
+        out = os.path.join(directory, "callgrind.out")
+        output = subprocess.run(
+            [valgrind, "--tool=callgrind", "--collect-atstart=no", f"--callgrind-out-file={out}",
+             program, "--callgrind"], env=environment, check=True, capture_output=True,
+            text=True).stdout
+        moves = int(re.search(r"(\d+) moves of each window", output).group(1))
+        counts = {}
+        for name in sorted(os.listdir(directory)):
+            with open(os.path.join(directory, name)) as dump:
+                text = dump.read()
+            trigger = re.search(r"^desc: Trigger: Client Request: (\S+)", text, re.MULTILINE)
+            total = re.search(r"^(?:summary|totals): (\d+)", text, re.MULTILINE)
+            if trigger and total:
+                counts[trigger.group(1)] = int(total.group(1)) / moves
+    bare, ours = counts.get("bare"), counts.get("brackenfold")
+    if not bare or not ours:
+        print("callgrind: no counts found\n")
+        return None
+    print(f"Instructions per slider move (callgrind, offscreen, mean of {moves} moves)")
+    print(f"  {'bare Qt window (2 labels, 1 button)':38} {bare:12,.0f}")
+    print(f"  {'Brackenfold (4 sliders)':38} {ours:12,.0f}")
+    print(f"  {'ratio':38} {ours / bare:12.2f}")
+    print(flush=True)
+    return ours / bare
+
+
+def main():
+    arguments = parse_arguments()
+    in_private_session()
+    platforms = [name for name in arguments.platforms.split(",") if name]
+    summary = []
+    with tempfile.TemporaryDirectory(prefix="brackenfold-bench-") as runtime:
+        os.chmod(runtime, 0o700)
+        log_path = os.path.join(runtime, "children.log")
+        with open(log_path, "w") as log:
+            display = None
+            xvfb = Xvfb() if "xcb" in platforms else None
+            try:
+                if xvfb:
+                    display = xvfb.__enter__().display
+                if arguments.only in (None, "startup"):
+                    for platform in platforms:
+                        frame, _, memory = startup(arguments, platform, display, runtime, log)
+                        summary.append((f"start-up to first frame, {platform}", frame,
+                                        GOALS["start-up"]))
+                        summary.append((f"peak memory, {platform}", memory, GOALS["memory"]))
+                if arguments.only in (None, "slider"):
+                    for platform in platforms:
+                        ratio = slider(arguments, platform, display, runtime)
+                        summary.append((f"slider move, {platform}", ratio, GOALS["slider"]))
+                    if not arguments.no_callgrind:
+                        ratio = callgrind(arguments, runtime)
+                        summary.append(("slider move, instructions", ratio, None))
+            finally:
+                if xvfb:
+                    xvfb.__exit__(None, None, None)
+    print("Brackenfold / bare Qt window")
+    for name, ratio, goal in summary:
+        if ratio is None:
+            continue
+        target = f"(goal at most {goal:.2f})" if goal else ""
+        print(f"  {name:36} {ratio:6.3f} x  {target}")
+
+
+if __name__ == "__main__":
+    main()
