@@ -43,8 +43,10 @@ void TLabel::setFontColor(const QColor &color) {
 
 void TLabel::changeEvent(QEvent *event) {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        measured.clear();
         adjustToCaption();
+    }
 }
 
 void TLabel::adjustToCaption() {
@@ -54,10 +56,21 @@ void TLabel::adjustToCaption() {
     // The left edge and the top stay where they are: the label grows to the right and
     // downwards. A wrapping label keeps its width as the wrap limit and takes the
     // width of its widest line.
+    if (!wordWrap()) {
+        if (const auto found = measured.constFind(text()); found != measured.cend()) {
+            resize(*found);
+            return;
+        }
+    }
     const QFontMetrics metrics(font());
     const int limit = wordWrap() ? width() : QWIDGETSIZE_MAX / 2;
     const QRect needed = metrics.boundingRect(
         QRect(0, 0, limit, QWIDGETSIZE_MAX / 2),
         (wordWrap() ? Qt::TextWordWrap : 0) | Qt::AlignLeft | Qt::AlignTop, text());
+    if (!wordWrap()) {
+        if (measured.size() >= 256)
+            measured.clear();
+        measured.insert(text(), needed.size());
+    }
     resize(needed.size());
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QLabel>
+#include <QSize>
 
 // Static text that, unless told otherwise, sizes itself to its caption and paints
 // its own background so that it covers what lies beneath.
@@ -33,4 +35,7 @@ private:
     void adjustToCaption();
 
     bool autoSize_ = true;
+    // Sizes already measured for single-line captions in the current font: a slider
+    // brings the same few values round again and again.
+    QHash<QString, QSize> measured;
 };

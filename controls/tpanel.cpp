@@ -1,5 +1,6 @@
 #include "tpanel.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 TPanel::TPanel(QWidget *parent)
@@ -12,7 +13,10 @@ void TPanel::setBevelInner(Bevel bevel) {
     update();
 }
 
-void TPanel::paintEvent(QPaintEvent *) {
+void TPanel::paintEvent(QPaintEvent *event) {
+    // The background is filled already; a repaint inside the bevels has nothing left to draw.
+    if (rect().adjusted(2, 2, -2, -2).contains(event->rect()))
+        return;
     QPainter painter(this);
     const auto raised = [&](QRect box) {
         painter.setPen(palette().color(QPalette::Light));

@@ -1,5 +1,6 @@
 #include "ttabcontrol.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTabBar>
 
@@ -8,6 +9,9 @@ TTabControl::TTabControl(QWidget *parent)
     , bar(new QTabBar(this)) {
     bar->setDrawBase(false);
     bar->setExpanding(false);
+    // Opaque in the window colour, so that a caption changing on a page repaints no further
+    // down than the tabs.
+    setAutoFillBackground(true);
     setFocusPolicy(Qt::TabFocus);
     setFocusProxy(bar);
     connect(bar, &QTabBar::currentChanged, this, [this](int index) {
@@ -56,11 +60,14 @@ void TTabControl::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
 }
 
-void TTabControl::paintEvent(QPaintEvent *) {
+void TTabControl::paintEvent(QPaintEvent *event) {
     // The client area keeps the window colour, so the pages' opaque labels and framed
     // captions blend in; a raised edge sets it apart below the tabs.
-    QPainter painter(this);
     const QRect client = rect().adjusted(0, bar->height() - 1, -1, -1);
+    // Inside the edge the background filled beforehand is all there is to draw.
+    if (client.adjusted(1, 1, -1, -1).contains(event->rect()))
+        return;
+    QPainter painter(this);
     painter.fillRect(client, palette().color(QPalette::Window));
     painter.setPen(palette().color(QPalette::Light));
     painter.drawLine(client.topLeft(), client.bottomLeft());
