@@ -58,7 +58,7 @@ void TLabel::adjustToCaption() {
     // width of its widest line.
     if (!wordWrap()) {
         if (const auto found = measured.constFind(text()); found != measured.cend()) {
-            resize(*found);
+            resizeTo(*found);
             return;
         }
     }
@@ -72,5 +72,12 @@ void TLabel::adjustToCaption() {
             measured.clear();
         measured.insert(text(), needed.size());
     }
-    resize(needed.size());
+    resizeTo(needed.size());
+}
+
+void TLabel::resizeTo(QSize size) {
+    // Even a resize to the same size makes the parent work out again which of its children
+    // cover it, at its next repaint.
+    if (size != this->size())
+        resize(size);
 }

@@ -33,6 +33,7 @@ protected:
 
 private:
     void adjustToCaption();
+    void resizeTo(QSize size);
 
     bool autoSize_ = true;
     // Sizes already measured for single-line captions in the current font: a slider
