@@ -44,7 +44,15 @@ void settle() {
     QCoreApplication::sendPostedEvents();
 }
 
+// Under callgrind no timer may run between the moves: Qt's caches of fonts and pixmaps
+// tidy themselves up on timers, which would make the count differ from run to run.
+bool timersHeld = false;
+
 void settleFully() {
+    if (timersHeld) {
+        QCoreApplication::sendPostedEvents();
+        return;
+    }
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents();
@@ -355,6 +363,7 @@ int main(int argc, char *argv[]) {
     }
     if (callgrind) {
 #ifdef BRACKENFOLD_HAVE_CALLGRIND
+        timersHeld = true;
         countInstructions(form, "brackenfold");
         countInstructions(bare, "bare");
         std::printf("callgrind: %d moves of each window counted\n", form.blocks() * movesPerBlock);
