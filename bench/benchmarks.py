@@ -104,7 +104,7 @@ def child_environment(platform, display, runtime):
 
 
 def start_once(program, environment, log):
-    """Runs `program` until it ends; returns ms to its first frame, ms to its end, peak KiB."""
+    """Runs `program` until it ends: ms to its first frame, ms to its end, peak KiB, CPU ms."""
     read_end, write_end = os.pipe()
     os.set_inheritable(write_end, True)
     environment = dict(environment, BRACKENFOLD_BENCH_FRAME_FD=str(write_end))
@@ -120,7 +120,8 @@ def start_once(program, environment, log):
     if mark != b"F" or status != 0:
         log.flush()
         sys.exit(f"benchmarks: {program} failed (status {status}); see {log.name}")
-    return (framed - began) / 1e6, (ended - began) / 1e6, usage.ru_maxrss
+    cpu = (usage.ru_utime + usage.ru_stime) * 1e3
+    return (framed - began) / 1e6, (ended - began) / 1e6, usage.ru_maxrss, cpu
 
 
 def median_ratio(numerators, denominators):
@@ -146,14 +147,16 @@ def startup(arguments, platform, display, runtime, log):
     name = "xcb (Xvfb)" if platform == "xcb" else platform
     print(f"Start-up under {name}, {arguments.pairs} pairs after {arguments.warmup} "
           f"warm-up pairs, medians")
-    print(f"  {'':24} {'first frame':>12} {'process end':>12} {'peak RSS':>10}")
+    print(f"  {'':24} {'first frame':>12} {'process end':>12} {'peak RSS':>10} "
+          f"{'CPU time':>10}")
     for label, key in (("bare Qt window", "bare"), ("Brackenfold", "ours")):
         print(f"  {label:24} {statistics.median(column(key, 0)):9.1f} ms "
               f"{statistics.median(column(key, 1)):9.1f} ms "
-              f"{statistics.median(column(key, 2)) / 1024:7.1f} MB")
-    ratios = [median_ratio(column("ours", i), column("bare", i)) for i in range(3)]
+              f"{statistics.median(column(key, 2)) / 1024:7.1f} MB "
+              f"{statistics.median(column(key, 3)):7.1f} ms")
+    ratios = [median_ratio(column("ours", i), column("bare", i)) for i in range(4)]
     print(f"  {'Brackenfold / bare':24} {ratios[0]:10.3f} x {ratios[1]:10.3f} x "
-          f"{ratios[2]:8.3f} x   (median of the pairwise ratios)")
+          f"{ratios[2]:8.3f} x {ratios[3]:8.3f} x  (median of the pairwise ratios)")
     print(flush=True)
     return ratios
 
@@ -220,7 +223,8 @@ def main():
                     display = xvfb.__enter__().display
                 if arguments.only in (None, "startup"):
                     for platform in platforms:
-                        frame, _, memory = startup(arguments, platform, display, runtime, log)
+                        frame, _, memory, _ = startup(arguments, platform, display, runtime,
+                                                      log)
                         summary.append((f"start-up to first frame, {platform}", frame,
                                         GOALS["start-up"]))
                         summary.append((f"peak memory, {platform}", memory, GOALS["memory"]))
