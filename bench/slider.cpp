@@ -33,7 +33,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -75,7 +74,6 @@ bool waitExposed(QWidget *window) {
 class Subject {
 public:
     virtual ~Subject() = default;
-    virtual const char *name() const = 0;
     virtual QWidget *window() = 0;
     // Blocks of moves in one round; before each, `prepare` makes its slider visible.
     virtual int blocks() const = 0;
@@ -117,7 +115,6 @@ public:
         return found;
     }
 
-    const char *name() const override { return "Brackenfold"; }
     QWidget *window() override { return Form1; }
     int blocks() const override { return 4; }
 
@@ -149,7 +146,6 @@ public:
         button->setGeometry(88, 280, 65, 25);
     }
 
-    const char *name() const override { return "bare Qt window"; }
     QWidget *window() override { return &bare; }
     int blocks() const override { return 4; }
     void prepare(int) override {}
