@@ -5,39 +5,10 @@
 set -euo pipefail
 program=$1 desktop_file=$2
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "wayland: $*" >&2
-    for log in weston.log program.log; do
-        if [ -s "$work/$log" ]; then
-            echo "wayland: $log (last lines):" >&2
-            tail -n 40 "$work/$log" >&2
-        fi
-    done
-    exit 1
-}
-
-wait_for() {
-    local seconds=$1
-    shift
-    local tries=$((seconds * 10))
-    until "$@" >/dev/null 2>&1; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-    done
-}
+source "$(dirname "$0")/../window/lib.sh"
+name=wayland
+logs=(weston.log program.log)
+watchdog 60
 
 # The compositor and the client meet in a private runtime directory, so nothing of the
 # caller's session is touched and parallel runs cannot collide.
@@ -71,7 +42,7 @@ shown() {
         END { exit !(attached && entered) }
     ' "$work/program.log"
 }
-shown_or_ended() { shown || ! kill -0 "$program_pid" 2>/dev/null; }
+shown_or_ended() { shown || program_ended; }
 wait_for 20 shown_or_ended && shown || fail "no window was shown within 20 s"
 
 app_id=$(basename "$desktop_file" .desktop)
@@ -86,9 +57,8 @@ grep -q 'xdg_toplevel@[0-9]*\.set_min_size(240, 322)' "$work/program.log" &&
 # Still up a second later: it did not fail just after mapping. SIGTERM must then end it, by
 # its own clean exit or by the signal itself (status 143), not by a crash on the way out.
 sleep 1
-kill -0 "$program_pid" 2>/dev/null || fail "the program ended by itself after showing its window"
+program_running || fail "the program ended by itself after showing its window"
 kill -TERM "$program_pid"
-program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
 wait_for 10 program_ended || fail "the program was still running 10 s after SIGTERM"
 status=0
 wait "$program_pid" || status=$?

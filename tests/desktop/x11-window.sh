@@ -5,62 +5,11 @@
 set -euo pipefail
 program=$1 desktop_file=$2
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "x11: $*" >&2
-    if [ -s "$work/program.log" ]; then
-        echo "x11: the program's output:" >&2
-        cat "$work/program.log" >&2
-    fi
-    exit 1
-}
-
-# Polls COMMAND every 0.1 s for up to SECONDS.
-wait_for() {
-    local seconds=$1
-    shift
-    local tries=$((seconds * 10))
-    until "$@" >/dev/null 2>&1; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-    done
-}
-
-# -displayfd picks a free display number and writes it once the server accepts clients.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for 20 grep -q '^[0-9]' "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-DISPLAY=":$(head -n 1 "$work/display")"
-export DISPLAY
-unset WAYLAND_DISPLAY
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
-
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-wait_for 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-    fail "openbox did not start"
-
-QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
-program_pid=$!
-pids+=("$program_pid")
-program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
-
-window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid" 2>/dev/null |
-    sed -n 1p) || true
-[ -n "$window" ] || fail "no window appeared within 20 s"
+source "$(dirname "$0")/../window/lib.sh"
+name=x11
+watchdog 60
+start_display
+start_program "$program"
 
 # A window manager tells a main window from the rest by the type and by not being transient.
 xprop -id "$window" _NET_WM_WINDOW_TYPE WM_TRANSIENT_FOR >"$work/kind"

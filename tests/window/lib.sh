@@ -1,4 +1,4 @@
-# Sourced by the real-window tests: a private Xvfb display under openbox, the program on
+# Sourced by the real-window and desktop tests: a private Xvfb display under openbox, the program on
 # it, and the X11 readings the tests compare. Every process started here is ended by
 # the EXIT trap, and the whole test by a watchdog should it hang.
 
@@ -26,12 +26,18 @@ trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
+# The logs in $work that a failure shows the last lines of.
+logs=(program.log)
+
 fail() {
+    local log
     echo "$name: $*" >&2
-    if [ -s "$work/program.log" ]; then
-        echo "$name: the program's output (last lines):" >&2
-        tail -n 60 "$work/program.log" >&2
-    fi
+    for log in "${logs[@]}"; do
+        if [ -s "$work/$log" ]; then
+            echo "$name: $log (last lines):" >&2
+            tail -n 60 "$work/$log" >&2
+        fi
+    done
     exit 1
 }
 
