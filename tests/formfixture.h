@@ -82,8 +82,9 @@ private:
 };
 
 // A test's main: the offscreen platform unless one was chosen, and the application
-// object the program itself uses, titled as the program titles it.
-#define BRACKENFOLD_TEST_MAIN(TestClass)                                                           \
+// object the program itself uses, titled as the program titles it. Extra arguments go to
+// the test library after the command line's own.
+#define BRACKENFOLD_TEST_MAIN_WITH_ARGUMENTS(TestClass, extraArguments)                            \
     int main(int argc, char *argv[]) {                                                             \
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
             qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
@@ -93,5 +94,8 @@ private:
         DialogGuard::instance();                                                                   \
         TestClass test;                                                                            \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QTest::qExec(&test, argc, argv);                                                    \
+        return QTest::qExec(&test, QCoreApplication::arguments() << (extraArguments));             \
     }
+
+#define BRACKENFOLD_TEST_MAIN(TestClass)                                                           \
+    BRACKENFOLD_TEST_MAIN_WITH_ARGUMENTS(TestClass, QStringList())

@@ -261,18 +261,8 @@ void TestExceptions::endOfSessionDuringAReport() {
     QVERIFY(!fixture.form->isVisible());
 }
 
-// BRACKENFOLD_TEST_MAIN, but with the test library's crash handler off: the end of the
-// session raises SIGTERM, which must reach the program's own handler.
-int main(int argc, char *argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication application(argc, argv);
-    application.Initialize();
-    application.SetTitle(QStringLiteral("Brackenfold"));
-    DialogGuard::instance();
-    TestExceptions test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, QCoreApplication::arguments() << QStringLiteral("-nocrashhandler"));
-}
+// The test library's crash handler stays off: the end of the session raises SIGTERM,
+// which must reach the program's own handler.
+BRACKENFOLD_TEST_MAIN_WITH_ARGUMENTS(TestExceptions, QStringLiteral("-nocrashhandler"))
 
 #include "tst_exceptions.moc"
