@@ -187,15 +187,15 @@ frame.information-panel)
     read -r x0 y0 w0 _ < <(outer_geometry)
     [ "$w0" -eq $((240 + $(frame_extents | awk '{ print $1 + $2 }'))) ] ||
         fail "the first view is $w0 wide outside"
-    outer_width() { read -r _ _ w _ < <(outer_geometry) && [ "$w" -eq "$1" ]; }
+    # The manager settles a resize in more than one step on a loaded machine, so each
+    # reading waits for the frame to reach its place rather than taking the first one.
+    outer_is() { read -r x y w _ < <(outer_geometry) && [ "$x,$y,$w" = "$x0,$y0,$1" ]; }
     click_at "${banner[@]}"
-    wait_for 5 outer_width 448 || fail "a click on the banner left the window $(outer_geometry)"
-    read -r x y w _ < <(outer_geometry)
-    [ "$x,$y" = "$x0,$y0" ] || fail "opening the panel moved the frame from $x0,$y0 to $x,$y"
+    wait_for 5 outer_is 448 ||
+        fail "opening the panel left the frame at $(outer_geometry), not $x0 $y0 448 wide"
     click_at "${panel_close_button[@]}"
-    wait_for 5 outer_width 248 || fail "the panel's Close left the window $(outer_geometry)"
-    read -r x y w _ < <(outer_geometry)
-    [ "$x,$y" = "$x0,$y0" ] || fail "closing the panel moved the frame from $x0,$y0 to $x,$y"
+    wait_for 5 outer_is 248 ||
+        fail "closing the panel left the frame at $(outer_geometry), not $x0 $y0 248 wide"
     echo "$name: outer width 448 with the panel open and 248 after, frame stayed at $x0,$y0"
     press alt+F4
     expect_clean_exit "Alt+F4 after the panel"
