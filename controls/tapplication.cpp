@@ -1,5 +1,6 @@
 #include "tapplication.h"
 
+#include "resources.h"
 #include "tform.h"
 
 #include <QMessageBox>
@@ -43,7 +44,9 @@ Exception::Exception(const QString &message)
     : std::runtime_error(message.toStdString()) {}
 
 TApplication::TApplication(int &argc, char **argv)
-    : QApplication(argc, argv) {}
+    : QApplication(argc, argv) {
+    initBrackenfoldResources();
+}
 
 void TApplication::Initialize() {
     setStyle(new ApplicationStyle);

@@ -1,6 +1,8 @@
 // The window's layout places the pictures by fixed size and draws the glyph buttons with the
 // colour of each cell's bottom-left pixel as transparent, so these are checked on the copies
 // compiled into the program's resources.
+#include "resources.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -13,6 +15,7 @@ class TestArtwork : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { initBrackenfoldResources(); }
     void picture_data();
     void picture();
     void glyphBitmapIs4BitUncompressed_data();
