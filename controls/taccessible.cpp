@@ -3,7 +3,6 @@
 #include "timage.h"
 
 #include <QAccessibleWidget>
-#include <QCoreApplication>
 
 namespace {
 
@@ -36,15 +35,7 @@ private:
     bool pressable() const { return image()->clickable() && image()->isEnabled(); }
 };
 
-void installAccessibleControls() {
-    QAccessible::installFactory(accessibleControl);
-}
-
 } // namespace
-
-// Installed before any window exists: an interface, once made, is kept for the life of
-// its control.
-Q_COREAPP_STARTUP_FUNCTION(installAccessibleControls)
 
 QAccessibleInterface *accessibleControl(const QString &className, QObject *object) {
     if (!object || !object->isWidgetType())
@@ -55,5 +46,8 @@ QAccessibleInterface *accessibleControl(const QString &className, QObject *objec
     auto *widget = static_cast<QWidget *>(object);
     if (className == QLatin1String("TForm") && widget->isWindow())
         return new QAccessibleWidget(widget, QAccessible::Window);
+    // The memo's text box, once built, is its only child; until then it is an empty pane.
+    if (className == QLatin1String("TMemo"))
+        return new QAccessibleWidget(widget, QAccessible::Pane);
     return nullptr;
 }

@@ -1,8 +1,10 @@
 #include "tapplication.h"
 
 #include "resources.h"
+#include "taccessible.h"
 #include "tform.h"
 
+#include <QAccessible>
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QSocketNotifier>
@@ -49,6 +51,8 @@ TApplication::TApplication(int &argc, char **argv)
 }
 
 void TApplication::Initialize() {
+    // Before any window exists: an interface, once made, is kept for the life of its control.
+    QAccessible::installFactory(accessibleControl);
     setStyle(new ApplicationStyle);
     installEndSignals();
     // Qt 6 answers a session manager's save and commit requests by itself, without
@@ -105,7 +109,7 @@ void TApplication::SetTitle(const QString &title) {
 }
 
 void TApplication::createForm(TForm *form) {
-    form->create();
+    form->createFromLayout();
     if (!mainForm)
         mainForm = form;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QPixmap>
+#include "tglyph.h"
+
 #include <QPushButton>
 
 // A push button with an optional glyph beside its caption. The close kind brings its
@@ -17,10 +18,10 @@ public:
 
     explicit TBitBtn(QWidget *parent = nullptr);
 
-    QPixmap glyph() const { return glyph_; }
-    void setGlyph(const QPixmap &glyph);
-    int numGlyphs() const { return numGlyphs_; }
-    void setNumGlyphs(int count);
+    QPixmap glyph() const { return glyph_.strip(); }
+    void setGlyph(const QPixmap &glyph) { glyph_.setStrip(this, glyph); }
+    int numGlyphs() const { return glyph_.cells(); }
+    void setNumGlyphs(int count) { glyph_.setCells(this, count); }
     Kind kind() const { return kind_; }
     void setKind(Kind kind);
 
@@ -28,9 +29,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void updateIcon();
-
-    QPixmap glyph_;
-    int numGlyphs_ = 1;
+    ButtonGlyph glyph_;
     Kind kind_ = bkCustom;
 };

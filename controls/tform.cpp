@@ -1,7 +1,5 @@
 #include "tform.h"
 
-#include "tapplication.h"
-
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QScreen>
@@ -9,9 +7,9 @@
 TForm::TForm(QWidget *parent)
     : QWidget(parent, Qt::Window) {}
 
-void TForm::create() {
+void TForm::createFromLayout() {
     buildLayout();
-    runHandler([this] { Q_EMIT OnCreate(); });
+    Q_EMIT OnCreate();
 }
 
 void TForm::setBorderStyle(BorderStyle style) {

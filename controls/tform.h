@@ -39,7 +39,8 @@ Q_SIGNALS:
     void OnCreate();
 
 protected:
-    // Builds the stored layout and binds its events; called once, before OnCreate.
+    // Builds the stored layout and binds its events, each wrapped so that an exception
+    // escaping its handler is reported; called once, before OnCreate.
     virtual void buildLayout() = 0;
 
     void showEvent(QShowEvent *event) override;
@@ -47,7 +48,7 @@ protected:
 
 private:
     friend class TApplication;
-    void create();
+    void createFromLayout();
     void applyWindowFlags();
     void fixSize(QSize clientSize);
 

@@ -1,23 +1,16 @@
 #include "tglyph.h"
 
 #include <QAbstractButton>
-#include <QImage>
-#include <QPixmap>
+#include <QBitmap>
+#include <QKeyEvent>
 
 namespace {
 
-QPixmap transparentCell(const QImage &strip, int index, int cellWidth) {
-    QImage cell = strip.copy(index * cellWidth, 0, cellWidth, strip.height())
-                      .convertToFormat(QImage::Format_ARGB32);
-    const QRgb transparent = cell.pixel(0, cell.height() - 1);
-    for (int y = 0; y < cell.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(cell.scanLine(y));
-        for (int x = 0; x < cell.width(); ++x) {
-            if (line[x] == transparent)
-                line[x] = qRgba(0, 0, 0, 0);
-        }
-    }
-    return QPixmap::fromImage(cell);
+QPixmap transparentCell(const QPixmap &strip, int index, int cellWidth) {
+    QPixmap cell = strip.copy(index * cellWidth, 0, cellWidth, strip.height());
+    const QColor transparent = cell.toImage().pixelColor(0, cell.height() - 1);
+    cell.setMask(cell.createMaskFromColor(transparent, Qt::MaskInColor));
+    return cell;
 }
 
 } // namespace
@@ -32,16 +25,34 @@ QIcon glyphIcon(const QPixmap &strip, int cells) {
     QIcon icon;
     if (strip.isNull() || cells < 1)
         return icon;
-    const QImage image = strip.toImage();
     const int cellWidth = strip.width() / cells;
-    icon.addPixmap(transparentCell(image, 0, cellWidth), QIcon::Normal);
+    icon.addPixmap(transparentCell(strip, 0, cellWidth), QIcon::Normal);
     if (cells > 1)
-        icon.addPixmap(transparentCell(image, 1, cellWidth), QIcon::Disabled);
+        icon.addPixmap(transparentCell(strip, 1, cellWidth), QIcon::Disabled);
     return icon;
 }
 
-void showGlyph(QAbstractButton *button, const QPixmap &strip, int cells) {
-    button->setIcon(glyphIcon(strip, cells));
-    if (!strip.isNull())
-        button->setIconSize(glyphCellSize(strip, cells));
+void ButtonGlyph::setStrip(QAbstractButton *button, const QPixmap &strip) {
+    strip_ = strip;
+    show(button);
+}
+
+void ButtonGlyph::setCells(QAbstractButton *button, int cells) {
+    cells_ = cells;
+    show(button);
+}
+
+void ButtonGlyph::show(QAbstractButton *button) const {
+    button->setIcon(glyphIcon(strip_, cells_));
+    if (!strip_.isNull())
+        button->setIconSize(glyphCellSize(strip_, cells_));
+}
+
+bool ButtonGlyph::pressOnEnter(QAbstractButton *button, const QKeyEvent *event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    if (!event->isAutoRepeat())
+        button->click();
+    return true;
 }

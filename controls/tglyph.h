@@ -1,14 +1,33 @@
 #pragma once
 
 #include <QIcon>
+#include <QPixmap>
 
 class QAbstractButton;
-class QPixmap;
+class QKeyEvent;
 
 // A button glyph stored as a strip of equal cells: the first is drawn normally and the
 // second when the button is disabled. In each cell the colour of its bottom-left pixel
 // is transparent.
 QIcon glyphIcon(const QPixmap &strip, int cells);
 QSize glyphCellSize(const QPixmap &strip, int cells);
-// Shows the strip's glyphs on the button, at the size of one cell.
-void showGlyph(QAbstractButton *button, const QPixmap &strip, int cells);
+
+// What the glyph buttons share: the strip and its cell count, shown on the button at the size
+// of one cell, and Enter pressing the focused button as Space does.
+class ButtonGlyph {
+public:
+    QPixmap strip() const { return strip_; }
+    void setStrip(QAbstractButton *button, const QPixmap &strip);
+    int cells() const { return cells_; }
+    void setCells(QAbstractButton *button, int cells);
+
+    // Enter, on the main keys or the keypad, presses the focused button even in a window that
+    // is not a dialog; held down, it presses once. True when the key was taken.
+    static bool pressOnEnter(QAbstractButton *button, const QKeyEvent *event);
+
+private:
+    void show(QAbstractButton *button) const;
+
+    QPixmap strip_;
+    int cells_ = 1;
+};

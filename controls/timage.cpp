@@ -1,8 +1,5 @@
 #include "timage.h"
 
-#include "taccessible.h"
-
-#include <QAccessible>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
@@ -11,11 +8,7 @@
 #include <QStyleOptionFocusRect>
 
 TImage::TImage(QWidget *parent)
-    : QWidget(parent) {
-    // Installed at start-up already; naming it here keeps it linked into any program with
-    // a picture.
-    QAccessible::installFactory(accessibleControl);
-}
+    : QWidget(parent) {}
 
 void TImage::setPicture(const QPixmap &picture) {
     picture_ = picture;

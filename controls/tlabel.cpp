@@ -21,10 +21,6 @@ void TLabel::setAutoSize(bool autoSize) {
     adjustToCaption();
 }
 
-void TLabel::setTransparent(bool transparent) {
-    setAutoFillBackground(!transparent);
-}
-
 void TLabel::setFontPixelSize(int pixels) {
     QFont changed = font();
     changed.setPixelSize(pixels);

@@ -10,7 +10,6 @@ class TLabel : public QLabel {
     Q_OBJECT
     Q_PROPERTY(QString caption READ caption WRITE setCaption)
     Q_PROPERTY(bool autoSize READ autoSize WRITE setAutoSize)
-    Q_PROPERTY(bool transparent READ transparent WRITE setTransparent)
     Q_PROPERTY(int fontPixelSize READ fontPixelSize WRITE setFontPixelSize)
     Q_PROPERTY(QColor fontColor READ fontColor WRITE setFontColor)
 
@@ -21,8 +20,6 @@ public:
     void setCaption(const QString &caption);
     bool autoSize() const { return autoSize_; }
     void setAutoSize(bool autoSize);
-    bool transparent() const { return !autoFillBackground(); }
-    void setTransparent(bool transparent);
     int fontPixelSize() const { return font().pixelSize(); }
     void setFontPixelSize(int pixels);
     QColor fontColor() const;

@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <qdrawutil.h>
 
 TPanel::TPanel(QWidget *parent)
     : QWidget(parent) {
@@ -18,15 +19,7 @@ void TPanel::paintEvent(QPaintEvent *event) {
     if (rect().adjusted(2, 2, -2, -2).contains(event->rect()))
         return;
     QPainter painter(this);
-    const auto raised = [&](QRect box) {
-        painter.setPen(palette().color(QPalette::Light));
-        painter.drawLine(box.topLeft(), box.topRight());
-        painter.drawLine(box.topLeft(), box.bottomLeft());
-        painter.setPen(palette().color(QPalette::Dark));
-        painter.drawLine(box.bottomLeft(), box.bottomRight());
-        painter.drawLine(box.topRight(), box.bottomRight());
-    };
-    raised(rect());
+    qDrawShadePanel(&painter, rect(), palette());
     if (inner == bvRaised)
-        raised(rect().adjusted(1, 1, -1, -1));
+        qDrawShadePanel(&painter, rect().adjusted(1, 1, -1, -1), palette());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QPixmap>
+#include "tglyph.h"
+
 #include <QToolButton>
 
 // A small glyph-only button. A click does not take the focus from the control the user is
@@ -13,17 +14,14 @@ class TSpeedButton : public QToolButton {
 public:
     explicit TSpeedButton(QWidget *parent = nullptr);
 
-    QPixmap glyph() const { return glyph_; }
-    void setGlyph(const QPixmap &glyph);
-    int numGlyphs() const { return numGlyphs_; }
-    void setNumGlyphs(int count);
+    QPixmap glyph() const { return glyph_.strip(); }
+    void setGlyph(const QPixmap &glyph) { glyph_.setStrip(this, glyph); }
+    int numGlyphs() const { return glyph_.cells(); }
+    void setNumGlyphs(int count) { glyph_.setCells(this, count); }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void updateIcon();
-
-    QPixmap glyph_;
-    int numGlyphs_ = 1;
+    ButtonGlyph glyph_;
 };

@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTabBar>
+#include <qdrawutil.h>
 
 TTabControl::TTabControl(QWidget *parent)
     : QWidget(parent)
@@ -68,11 +69,6 @@ void TTabControl::paintEvent(QPaintEvent *event) {
     if (client.adjusted(1, 1, -1, -1).contains(event->rect()))
         return;
     QPainter painter(this);
-    painter.fillRect(client, palette().color(QPalette::Window));
-    painter.setPen(palette().color(QPalette::Light));
-    painter.drawLine(client.topLeft(), client.bottomLeft());
-    painter.drawLine(client.topLeft(), client.topRight());
-    painter.setPen(palette().color(QPalette::Dark));
-    painter.drawLine(client.bottomLeft(), client.bottomRight());
-    painter.drawLine(client.topRight(), client.bottomRight());
+    const QBrush fill = palette().brush(QPalette::Window);
+    qDrawShadePanel(&painter, client, palette(), false, 1, &fill);
 }

@@ -2,7 +2,6 @@
 
 TTrackBar::TTrackBar(QWidget *parent)
     : QSlider(Qt::Horizontal, parent) {
-    setRange(0, 10);
     setSingleStep(1);
     setPageStep(2);
     setTickPosition(QSlider::TicksBelow);

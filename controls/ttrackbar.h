@@ -11,7 +11,6 @@ public:
     explicit TTrackBar(QWidget *parent = nullptr);
 
     int Position() const { return value(); }
-    void SetPosition(int position) { setValue(position); }
 
 Q_SIGNALS:
     void OnChange();

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "tapplication.h"
+#include "testmain.h"
+#include "ttabcontrol.h"
 #include "unit1.h"
 
-#include <QDialog>
-#include <QMessageBox>
-#include <QTest>
+#include <QTabBar>
 
-#include <functional>
+#include <array>
 #include <memory>
 
 // Builds the main window the way the program does and finds its controls by name,
@@ -34,68 +33,15 @@ public:
         return QTest::qWaitForWindowActive(form.get());
     }
 
+    QTabBar *tabBar() const { return control<TTabControl>("TabControl1")->tabBar(); }
+    // Selects a page as the user does, with a click on its tab.
+    void clickTab(int index) const {
+        QTest::mouseClick(tabBar(), Qt::LeftButton, {}, tabBar()->tabRect(index).center());
+    }
+
+    // Players, average level, Challenge Rating, creatures.
+    static constexpr std::array<const char *, 4> sliders{"TrackBarNP", "TrackBarAL", "TrackBarCR",
+                                                         "TrackBarNC"};
+
     std::unique_ptr<TForm1> form;
 };
-
-// Fails the running test when a dialog opens that the test did not ask for, and closes
-// it so the test cannot hang on it. A test that expects one says what to check in it.
-class DialogGuard : public QObject {
-public:
-    using Check = std::function<void(QMessageBox *)>;
-
-    static DialogGuard &instance() {
-        static DialogGuard guard;
-        return guard;
-    }
-
-    // Runs `check` on the next message box instead of failing; returns how many
-    // dialogs were handled while `action` ran.
-    int expectMessageBox(const Check &check, const std::function<void()> &action) {
-        expected = check;
-        handled = 0;
-        action();
-        expected = nullptr;
-        return handled;
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        auto *dialog = qobject_cast<QDialog *>(watched);
-        if (event->type() != QEvent::Show || !dialog || !dialog->isWindow())
-            return false;
-        ++handled;
-        if (auto *box = qobject_cast<QMessageBox *>(dialog); box && expected) {
-            expected(box);
-        } else {
-            QTest::qFail(qPrintable(QStringLiteral("unexpected dialog: ") + dialog->windowTitle()),
-                         __FILE__, __LINE__);
-        }
-        QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
-        return false;
-    }
-
-private:
-    DialogGuard() { qApp->installEventFilter(this); }
-
-    Check expected;
-    int handled = 0;
-};
-
-// A test's main: the offscreen platform unless one was chosen, and the application
-// object the program itself uses, titled as the program titles it. Extra arguments go to
-// the test library after the command line's own.
-#define BRACKENFOLD_TEST_MAIN_WITH_ARGUMENTS(TestClass, extraArguments)                            \
-    int main(int argc, char *argv[]) {                                                             \
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
-            qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
-        TApplication application(argc, argv);                                                      \
-        application.Initialize();                                                                  \
-        application.SetTitle(QStringLiteral("Brackenfold"));                                       \
-        DialogGuard::instance();                                                                   \
-        TestClass test;                                                                            \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QTest::qExec(&test, QCoreApplication::arguments() << (extraArguments));             \
-    }
-
-#define BRACKENFOLD_TEST_MAIN(TestClass)                                                           \
-    BRACKENFOLD_TEST_MAIN_WITH_ARGUMENTS(TestClass, QStringList())

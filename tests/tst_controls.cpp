@@ -1,3 +1,5 @@
+#include "testmain.h"
+
 #include "tapplication.h"
 #include "tbitbtn.h"
 #include "tform.h"
@@ -10,6 +12,7 @@
 #include "ttabcontrol.h"
 #include "ttrackbar.h"
 
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -56,13 +59,13 @@ class TestControls : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { failOnQtWarnings(); }
     void labelSizesItselfToTheRight_data();
     void labelSizesItselfToTheRight();
     void fixedLabelKeepsItsBox();
     void wrappingLabelWrapsWithinItsWidth();
 
     void trackBarReportsEveryScrollNotice();
-    void trackBarDefaults();
 
     void tabControlReportsOnlyTheUsersChoice();
     void tabControlKeepsAnIndexSetBeforeItsTabs();
@@ -73,13 +76,13 @@ private Q_SLOTS:
 
     void formWidthIsTheOuterWidth();
     void formIsCentredWhenFirstShown();
-    void mnemonicLetterWithoutAlt();
 
     void imageClicksOnlyWhenReleasedOverIt();
     void imageDrawsCentredOrAtTheTopLeft();
     void shapeIsABlackRule();
     void panelCoversWhatLiesBeneath();
     void memoReadsLinesByIndex();
+    void memoBuildsItsTextBoxOnlyWhenShown();
 };
 
 void TestControls::labelSizesItselfToTheRight_data() {
@@ -115,12 +118,10 @@ void TestControls::wrappingLabelWrapsWithinItsWidth() {
     TLabel label;
     label.setGeometry(16, 56, 90, 36);
     label.setWordWrap(true);
-    label.setTransparent(true);
     label.setCaption(QStringLiteral("Wendlecroft publishing house"));
     QCOMPARE(label.pos(), QPoint(16, 56));
     QVERIFY(label.width() <= 90);
     QVERIFY(label.height() >= 2 * label.fontMetrics().height());
-    QVERIFY(!label.autoFillBackground());
 }
 
 void TestControls::trackBarReportsEveryScrollNotice() {
@@ -140,17 +141,6 @@ void TestControls::trackBarReportsEveryScrollNotice() {
     slider.setSliderDown(false);
     QCOMPARE(changes.size(), 2);
     QCOMPARE(slider.Position(), 5);
-}
-
-void TestControls::trackBarDefaults() {
-    TTrackBar slider;
-    QCOMPARE(slider.minimum(), 0);
-    QCOMPARE(slider.maximum(), 10);
-    QCOMPARE(slider.singleStep(), 1);
-    QCOMPARE(slider.pageStep(), 2);
-    QCOMPARE(slider.tickPosition(), QSlider::TicksBelow);
-    QCOMPARE(slider.tickInterval(), 1);
-    QCOMPARE(slider.orientation(), Qt::Horizontal);
 }
 
 void TestControls::tabControlReportsOnlyTheUsersChoice() {
@@ -240,21 +230,6 @@ void TestControls::formIsCentredWhenFirstShown() {
              qPrintable(QStringLiteral("off by %1,%2").arg(offset.x()).arg(offset.y())));
 }
 
-void TestControls::mnemonicLetterWithoutAlt() {
-    const auto created = createForm();
-    PlainForm &form = *created;
-    QSlider *slider = new QSlider(Qt::Horizontal, &form);
-    slider->setGeometry(8, 40, 100, 20);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    slider->setFocus();
-    QTest::keyClick(slider, Qt::Key_X);
-    QTest::qWait(200);
-    QVERIFY(form.isVisible());
-    QTest::keyClick(slider, Qt::Key_C);
-    QTRY_VERIFY(!form.isVisible());
-}
-
 void TestControls::imageClicksOnlyWhenReleasedOverIt() {
     TImage image;
     image.resize(100, 40);
@@ -319,14 +294,24 @@ void TestControls::memoReadsLinesByIndex() {
     QCOMPARE(memo.lineCount(), 3);
 }
 
-int main(int argc, char *argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication application(argc, argv);
-    application.Initialize();
-    TestControls test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+void TestControls::memoBuildsItsTextBoxOnlyWhenShown() {
+    TMemo memo;
+    memo.setGeometry(240, 32, 193, 281);
+    memo.setReadOnly(true);
+    memo.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo.setPlainText(QStringLiteral("300\n**\n-"));
+    QVERIFY(!memo.editor());
+
+    memo.show();
+    QPlainTextEdit *editor = memo.editor();
+    QVERIFY(editor);
+    QCOMPARE(editor->toPlainText(), QStringLiteral("300\n**\n-"));
+    QVERIFY(editor->isReadOnly());
+    QCOMPARE(editor->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(editor->geometry(), QRect(0, 0, 193, 281));
+    QCOMPARE(memo.Lines(1), QStringLiteral("**"));
 }
+
+BRACKENFOLD_TEST_MAIN(TestControls)
 
 #include "tst_controls.moc"

@@ -11,12 +11,11 @@
 #include "ttabcontrol.h"
 #include "ttrackbar.h"
 
-#include <QRegularExpression>
 #include <QTabBar>
 
 namespace {
 
-const char *const sliders[] = {"TrackBarNP", "TrackBarAL", "TrackBarCR", "TrackBarNC"};
+constexpr auto sliders = FormFixture::sliders;
 const char *const pageFlags[] = {"GroupBox3", "GroupBox4", "Panel3",  "Image2",
                                  "Label9",    "Label10",   "Label12", "Label13"};
 
@@ -31,10 +30,6 @@ public:
 class TestForm : public QObject {
     Q_OBJECT
 
-    void clickTab(FormFixture &fixture, int index) {
-        QTabBar *bar = fixture.control<TTabControl>("TabControl1")->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-    }
     QString caption(FormFixture &fixture, const char *label) {
         return fixture.control<TLabel>(label)->caption();
     }
@@ -77,7 +72,7 @@ private Q_SLOTS:
 void TestForm::init() {
     // A handler bound to a signal that does not exist, or any other complaint of Qt's,
     // fails the test. The offscreen platform's note that it ignores size hints is not one.
-    QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support)")));
+    failOnQtWarnings();
 }
 
 void TestForm::firstView() {
@@ -209,8 +204,8 @@ void TestForm::pages() {
     // button, moved sliders and their labels.
     slider(fixture, "TrackBarCR")->setValue(15);
     slider(fixture, "TrackBarNP")->setValue(4);
-    clickTab(fixture, (tab + 1) % 3);
-    clickTab(fixture, tab);
+    fixture.clickTab((tab + 1) % 3);
+    fixture.clickTab(tab);
 
     QCOMPARE(fixture.control<TTabControl>("TabControl1")->tabIndex(), tab);
     for (int i = 0; i < 8; ++i)
@@ -231,7 +226,7 @@ void TestForm::selectingTheSelectedTabChangesNothing() {
     // Had the handler run, the About page's flags would have been set again; make them
     // wrong first so a run would show.
     fixture.control("Label9")->setVisible(true);
-    clickTab(fixture, 2);
+    fixture.clickTab(2);
     QVERIFY(fixture.control("Label9")->isVisible());
     fixture.control<TTabControl>("TabControl1")->setTabIndex(0);
     QVERIFY(!fixture.control("GroupBox3")->isVisible());
@@ -284,7 +279,7 @@ void TestForm::sliderMoves() {
 void TestForm::hiddenPageSlidersCount() {
     FormFixture fixture;
     QVERIFY(fixture.showAndActivate());
-    clickTab(fixture, 0);
+    fixture.clickTab(0);
     slider(fixture, "TrackBarCR")->setValue(3); // on the hidden Creatures page
     slider(fixture, "TrackBarNC")->setValue(2);
     slider(fixture, "TrackBarNP")->setValue(2);
@@ -295,7 +290,7 @@ void TestForm::hiddenPageSlidersCount() {
 void TestForm::helpButtonFollowsTheResult() {
     FormFixture fixture;
     QVERIFY(fixture.showAndActivate());
-    clickTab(fixture, 1);
+    fixture.clickTab(1);
     auto *help = fixture.control<TBitBtn>("BitBtnHelp");
 
     slider(fixture, "TrackBarCR")->setValue(11);
@@ -331,6 +326,10 @@ void TestForm::keyboard_data() {
         << QByteArray("TrackBarNP") << int(Qt::Key_C) << none << true;
     QTest::newRow("C alone on the tabs")
         << QByteArray("TabControl1") << int(Qt::Key_C) << none << true;
+    QTest::newRow("C alone on the banner")
+        << QByteArray("Image2") << int(Qt::Key_C) << none << true;
+    QTest::newRow("C alone on the help overlay's tick")
+        << QByteArray("SpeedButton1") << int(Qt::Key_C) << none << true;
     QTest::newRow("Enter on a slider")
         << QByteArray("TrackBarNP") << int(Qt::Key_Return) << none << false;
     QTest::newRow("Enter on the tabs")
@@ -351,8 +350,16 @@ void TestForm::keyboard() {
 
     FormFixture fixture;
     QVERIFY(fixture.showAndActivate());
-    clickTab(fixture, 0);
+    // Each control on the page where the user meets it; the tick once the overlay is open.
+    if (focus == "SpeedButton1") {
+        fixture.clickTab(1);
+        slider(fixture, "TrackBarCR")->setValue(11);
+        QTest::mouseClick(fixture.control("BitBtnHelp"), Qt::LeftButton);
+    } else if (focus != "Image2") {
+        fixture.clickTab(0);
+    }
     QWidget *target = fixture.control(focus.constData());
+    QVERIFY(target->isVisible());
     target->setFocus();
     QWidget *focused = QApplication::focusWidget();
     QVERIFY(focused == target || focused == target->focusProxy());
@@ -366,7 +373,7 @@ void TestForm::keyboard() {
 void TestForm::tabOrder() {
     FormFixture fixture;
     QVERIFY(fixture.showAndActivate());
-    clickTab(fixture, 1);
+    fixture.clickTab(1);
     slider(fixture, "TrackBarCR")->setValue(12); // shows Help
     fixture.control("BitBtn1")->setFocus();
 
@@ -397,7 +404,7 @@ void TestForm::sliderKeys() {
 
     FormFixture fixture;
     QVERIFY(fixture.showAndActivate());
-    clickTab(fixture, 0);
+    fixture.clickTab(0);
     TTrackBar *level = slider(fixture, "TrackBarAL");
     level->setValue(5);
     level->setFocus();
@@ -409,7 +416,7 @@ void TestForm::sliderKeys() {
 void TestForm::helpOverlay() {
     FormFixture fixture;
     QVERIFY(fixture.showAndActivate());
-    clickTab(fixture, 1);
+    fixture.clickTab(1);
     slider(fixture, "TrackBarCR")->setValue(11);
     auto *help = fixture.control<TBitBtn>("BitBtnHelp");
     QWidget *overlay = fixture.control("PanelHelp");
@@ -462,7 +469,7 @@ void TestForm::informationPanelSurvivesPageChanges() {
     FormFixture fixture;
     QVERIFY(fixture.showAndActivate());
     QTest::mouseClick(fixture.control("Image2"), Qt::LeftButton);
-    clickTab(fixture, 0);
+    fixture.clickTab(0);
     QVERIFY(fixture.control("Panel5")->isVisible());
     QCOMPARE(fixture.form->Width(), 448);
     // The banner is hidden with the About page, so it cannot be clicked from here.

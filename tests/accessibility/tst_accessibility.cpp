@@ -7,7 +7,6 @@
 #include "ttrackbar.h"
 
 #include <QAccessible>
-#include <QRegularExpression>
 #include <QTabBar>
 
 namespace {
@@ -39,10 +38,6 @@ QList<QAccessibleInterface *> related(QAccessibleInterface *control,
 class TestAccessibility : public QObject {
     Q_OBJECT
 
-    static void clickTab(FormFixture &fixture, int index) {
-        QTabBar *bar = fixture.control<TTabControl>("TabControl1")->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-    }
     static void press(QWidget *control) {
         QAccessibleInterface *interface = accessible(control);
         QVERIFY2(offers(interface, QAccessibleActionInterface::pressAction()),
@@ -70,7 +65,7 @@ private Q_SLOTS:
 };
 
 void TestAccessibility::init() {
-    QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support)")));
+    failOnQtWarnings();
 }
 
 void TestAccessibility::controls_data() {
@@ -264,7 +259,7 @@ void TestAccessibility::tabsArePressed() {
 void TestAccessibility::helpAndItsTickArePressed() {
     FormFixture fixture;
     QVERIFY(fixture.showAndActivate());
-    clickTab(fixture, 1);
+    fixture.clickTab(1);
     fixture.control<TTrackBar>("TrackBarCR")->setValue(11);
     QWidget *overlay = fixture.control("PanelHelp");
     QWidget *tick = fixture.control("SpeedButton1");

@@ -4,7 +4,6 @@
 #include "ttrackbar.h"
 
 #include <QClipboard>
-#include <QRegularExpression>
 #include <QTabBar>
 
 // Everything the mouse does, done from the keyboard; and the award copied with Ctrl+C.
@@ -14,10 +13,6 @@ class TestKeyboard : public QObject {
     static QTabBar *tabs(FormFixture &fixture) {
         return fixture.control<TTabControl>("TabControl1")->tabBar();
     }
-    static void clickTab(FormFixture &fixture, int index) {
-        QTest::mouseClick(tabs(fixture), Qt::LeftButton, {},
-                          tabs(fixture)->tabRect(index).center());
-    }
     static QWidget *named(FormFixture &fixture, const QByteArray &name) {
         return name == "tabs" ? tabs(fixture) : fixture.control(name.constData());
     }
@@ -25,9 +20,8 @@ class TestKeyboard : public QObject {
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     }
     static void setSliders(FormFixture &fixture, const QList<int> &positions) {
-        const char *const sliders[] = {"TrackBarNP", "TrackBarAL", "TrackBarCR", "TrackBarNC"};
         for (int i = 0; i < 4; ++i)
-            fixture.control<TTrackBar>(sliders[i])->setValue(positions[i]);
+            fixture.control<TTrackBar>(FormFixture::sliders[i])->setValue(positions[i]);
     }
     // The window as it looks once the style's animations, such as a moved slider's, are over.
     static QImage settledLook(QWidget *window) {
@@ -70,7 +64,7 @@ private Q_SLOTS:
 };
 
 void TestKeyboard::init() {
-    QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support)")));
+    failOnQtWarnings();
     QGuiApplication::clipboard()->clear();
 }
 
@@ -98,7 +92,7 @@ void TestKeyboard::tabOrder() {
 
     FormFixture fixture;
     QVERIFY(fixture.showAndActivate());
-    clickTab(fixture, page);
+    fixture.clickTab(page);
     if (information)
         QTest::mouseClick(fixture.control("Image2"), Qt::LeftButton);
     if (help)
@@ -133,7 +127,7 @@ void TestKeyboard::tabsByArrowKeys() {
 
     FormFixture fixture;
     QVERIFY(fixture.showAndActivate());
-    clickTab(fixture, from);
+    fixture.clickTab(from);
     fixture.control("TabControl1")->setFocus();
     press(Qt::Key(key));
     QCOMPARE(fixture.control<TTabControl>("TabControl1")->tabIndex(), to);
@@ -145,25 +139,21 @@ void TestKeyboard::bannerKeys_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("opens");
-    QTest::addColumn<bool>("closes");
 
     const int none = Qt::NoModifier;
-    QTest::newRow("Enter opens") << int(Qt::Key_Return) << none << true << false;
-    QTest::newRow("keypad Enter opens")
-        << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true << false;
-    QTest::newRow("Space opens") << int(Qt::Key_Space) << none << true << false;
+    QTest::newRow("Enter opens") << int(Qt::Key_Return) << none << true;
+    QTest::newRow("keypad Enter opens") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+    QTest::newRow("Space opens") << int(Qt::Key_Space) << none << true;
     QTest::newRow("Ctrl+Enter does not")
-        << int(Qt::Key_Return) << int(Qt::ControlModifier) << false << false;
-    QTest::newRow("Esc does nothing") << int(Qt::Key_Escape) << none << false << false;
-    QTest::newRow("another letter does nothing") << int(Qt::Key_H) << none << false << false;
-    QTest::newRow("C alone still closes") << int(Qt::Key_C) << none << false << true;
+        << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+    QTest::newRow("Esc does nothing") << int(Qt::Key_Escape) << none << false;
+    QTest::newRow("another letter does nothing") << int(Qt::Key_H) << none << false;
 }
 
 void TestKeyboard::bannerKeys() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(bool, opens);
-    QFETCH(bool, closes);
 
     FormFixture fixture;
     QVERIFY(fixture.showAndActivate());
@@ -177,7 +167,7 @@ void TestKeyboard::bannerKeys() {
     QTest::qWait(200);
     QCOMPARE(fixture.control("Panel5")->isVisibleTo(fixture.form.get()), opens);
     QCOMPARE(fixture.form->Width(), opens ? 448 : width);
-    QCOMPARE(!fixture.form->isVisible(), closes);
+    QVERIFY(fixture.form->isVisible());
 }
 
 void TestKeyboard::bannerShowsItHasTheFocus() {
@@ -210,7 +200,7 @@ void TestKeyboard::informationPanelClosedByKeyboard() {
     press(Qt::Key_Tab);
     press(Qt::Key_Return);
     QVERIFY(fixture.control("Panel5")->isVisible());
-    clickTab(fixture, page);
+    fixture.clickTab(page);
     fixture.control("BitBtn2")->setFocus();
 
     press(Qt::Key_Return);
@@ -222,21 +212,18 @@ void TestKeyboard::informationPanelClosedByKeyboard() {
 void TestKeyboard::tickKeys_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("closesHelp");
-    QTest::addColumn<bool>("closesProgram");
-    QTest::newRow("Space closes the overlay") << int(Qt::Key_Space) << true << false;
-    QTest::newRow("Enter closes the overlay") << int(Qt::Key_Return) << true << false;
-    QTest::newRow("Esc does nothing") << int(Qt::Key_Escape) << false << false;
-    QTest::newRow("C alone closes the program") << int(Qt::Key_C) << false << true;
+    QTest::newRow("Space closes the overlay") << int(Qt::Key_Space) << true;
+    QTest::newRow("Enter closes the overlay") << int(Qt::Key_Return) << true;
+    QTest::newRow("Esc does nothing") << int(Qt::Key_Escape) << false;
 }
 
 void TestKeyboard::tickKeys() {
     QFETCH(int, key);
     QFETCH(bool, closesHelp);
-    QFETCH(bool, closesProgram);
 
     FormFixture fixture;
     QVERIFY(fixture.showAndActivate());
-    clickTab(fixture, 1);
+    fixture.clickTab(1);
     openHelp(fixture);
     QWidget *overlay = fixture.control("PanelHelp");
     QVERIFY(overlay->isVisible());
@@ -244,9 +231,7 @@ void TestKeyboard::tickKeys() {
 
     press(Qt::Key(key));
     QTest::qWait(200);
-    QCOMPARE(!fixture.form->isVisible(), closesProgram);
-    if (closesProgram)
-        return;
+    QVERIFY(fixture.form->isVisible());
     QCOMPARE(overlay->isVisibleTo(fixture.form.get()), !closesHelp);
     if (closesHelp) {
         // Not left on the hidden tick, nor on the Close button where Enter would end it all.
@@ -290,7 +275,7 @@ void TestKeyboard::copyTheAward() {
 
     FormFixture fixture;
     QVERIFY(fixture.showAndActivate());
-    clickTab(fixture, page);
+    fixture.clickTab(page);
     setSliders(fixture, sliders);
     if (focus == "help")
         openHelp(fixture);

@@ -82,6 +82,7 @@ class TestExceptions : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { failOnQtWarnings(); }
     void report_data();
     void report();
     void theLoopGoesOnAndKeepsWhatWasDone();
@@ -177,8 +178,7 @@ void TestExceptions::controlEventsGoOnAfterAFailure() {
             throw std::runtime_error("slider handler failed");
         });
     });
-    QTabBar *tabs = fixture.control<TTabControl>("TabControl1")->tabBar();
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    fixture.clickTab(0);
     slider->setFocus();
 
     Report report;

@@ -156,7 +156,11 @@ public:
             if (local) {
                 IceSetHostBasedAuthProc(all[i], acceptAnyHost);
                 listeners.push_back(all[i]);
-                address += (address.empty() ? "" : ",") + std::string(id);
+                // Appended piece by piece: GCC 12 at -O3 takes a temporary string built from
+                // a literal for an overlapping copy (-Wrestrict) that cannot happen.
+                if (!address.empty())
+                    address += ',';
+                address += id;
             }
             std::free(id);
         }
