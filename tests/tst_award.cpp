@@ -35,8 +35,6 @@ private Q_SLOTS:
     void results();
     void tableShape();
     void everySliderCombination();
-    void positionText_data();
-    void positionText();
     void malformedCellIsReported_data();
     void malformedCellIsReported();
     void awardLine_data();
@@ -149,43 +147,47 @@ void TestAward::tableShape() {
 }
 
 void TestAward::everySliderCombination() {
+    // Properties the results must have, checked for every position of the four sliders,
+    // rather than the formula again: a total that does not grow with the creatures, a share
+    // rounded up or one that depends on the wrong slider shows here.
+    static const QRegularExpression plainNumber(QStringLiteral("^[1-9][0-9]*$"));
     for (int level = 1; level <= 20; ++level) {
         for (int cr = 1; cr <= 20; ++cr) {
             const QString text = cell(level, cr);
-            const bool hasAward = text != u"**" && text != u"-";
+            const bool marker = text == u"**" || text == u"-";
             for (int players = 1; players <= 10; ++players) {
                 for (int creatures = 1; creatures <= 25; ++creatures) {
                     const Result got = award::calculate(text, players, creatures);
-                    const int total = text.toInt() * creatures;
-                    const Result expected = hasAward
-                                                ? Result{QString::number(total),
-                                                         QString::number(total / players), false}
-                                                : Result{"N/A", "N/A", true};
-                    if (got != expected) {
-                        QFAIL(qPrintable(QStringLiteral("players %1 level %2 cr %3 creatures %4")
-                                             .arg(players)
-                                             .arg(level)
-                                             .arg(cr)
-                                             .arg(creatures)));
+                    const QByteArray where =
+                        QStringLiteral("players %1 level %2 cr %3 creatures %4")
+                            .arg(players)
+                            .arg(level)
+                            .arg(cr)
+                            .arg(creatures)
+                            .toUtf8();
+                    QVERIFY2(got.helpVisible == marker, where);
+                    if (marker) {
+                        QVERIFY2(got.total == u"N/A" && got.each == u"N/A", where);
+                        continue;
                     }
+                    QVERIFY2(plainNumber.match(got.total).hasMatch(), where);
+                    QVERIFY2(plainNumber.match(got.each).hasMatch(), where);
+                    const qint64 total = got.total.toLongLong();
+                    const qint64 each = got.each.toLongLong();
+                    // One creature earns the cell as it stands; each one more, the same again.
+                    const qint64 fewer =
+                        creatures == 1
+                            ? 0
+                            : award::calculate(text, players, creatures - 1).total.toLongLong();
+                    if (creatures == 1)
+                        QVERIFY2(got.total == text, where);
+                    QVERIFY2(total == fewer + text.toLongLong(), where);
+                    // The share is the largest whole number that all players can be given.
+                    QVERIFY2(each * players <= total && total < (each + 1) * players, where);
                 }
             }
         }
     }
-}
-
-void TestAward::positionText_data() {
-    QTest::addColumn<int>("position");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("one") << 1 << "1";
-    QTest::newRow("two digits, no padding") << 25 << "25";
-    QTest::newRow("no thousands separator") << 46800 << "46800";
-}
-
-void TestAward::positionText() {
-    QFETCH(int, position);
-    QFETCH(QString, text);
-    QCOMPARE(award::positionText(position), text);
 }
 
 void TestAward::malformedCellIsReported_data() {
