@@ -31,6 +31,9 @@ def parse_arguments():
     parser.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..",
                                                         "build", "default"),
                         help="the CMake build directory (default: build/default)")
+    parser.add_argument("--programs",
+                        help="the folder of the benchmark programs, where a multi-configuration "
+                             "build keeps them apart (default: BUILD/bench)")
     parser.add_argument("--pairs", type=int, default=40, help="timed pairs per platform")
     parser.add_argument("--warmup", type=int, default=5, help="untimed pairs first")
     parser.add_argument("--moves", type=int, default=10000, help="slider moves per window")
@@ -47,6 +50,8 @@ def parse_arguments():
         arguments.platforms = "offscreen"
         arguments.no_callgrind = True
     arguments.build = os.path.abspath(arguments.build)
+    arguments.programs = os.path.abspath(arguments.programs or
+                                         os.path.join(arguments.build, "bench"))
     return arguments
 
 
@@ -129,9 +134,8 @@ def median_ratio(numerators, denominators):
 
 
 def startup(arguments, platform, display, runtime, log):
-    bench = os.path.join(arguments.build, "bench")
-    bare = os.path.join(bench, "bench_startup_bare")
-    ours = os.path.join(bench, "bench_startup_brackenfold")
+    bare = os.path.join(arguments.programs, "bench_startup_bare")
+    ours = os.path.join(arguments.programs, "bench_startup_brackenfold")
     environment = child_environment(platform, display, runtime)
     for _ in range(arguments.warmup):
         start_once(bare, environment, log)
@@ -162,7 +166,7 @@ def startup(arguments, platform, display, runtime, log):
 
 
 def slider(arguments, platform, display, runtime):
-    program = os.path.join(arguments.build, "bench", "bench_slider")
+    program = os.path.join(arguments.programs, "bench_slider")
     environment = child_environment(platform, display, runtime)
     output = subprocess.run([program, "--moves", str(arguments.moves)], env=environment,
                             check=True, capture_output=True, text=True).stdout
@@ -176,7 +180,7 @@ def callgrind(arguments, runtime):
     if not valgrind:
         print("callgrind: valgrind is missing (Debian package valgrind)\n")
         return None
-    program = os.path.join(arguments.build, "bench", "bench_slider")
+    program = os.path.join(arguments.programs, "bench_slider")
     environment = child_environment("offscreen", None, runtime)
     # A fixed hash seed keeps the count the same from run to run.
     environment["QT_HASH_SEED"] = "0"

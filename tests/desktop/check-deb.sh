@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# usage: check-deb.sh BUILD_DIR OUT_DIR VERSION EXPECTED_FILES
-# Builds the Debian package with CPack into OUT_DIR and checks its control fields and that it
-# holds exactly the files of EXPECTED_FILES.
+# usage: check-deb.sh BUILD_DIR OUT_DIR VERSION EXPECTED_FILES [CONFIG]
+# Builds the Debian package with CPack (from CONFIG, in a multi-configuration build) into
+# OUT_DIR and checks its control fields and that it holds exactly the files of EXPECTED_FILES.
 set -euo pipefail
-build=$1 out=$2 version=$3 expected=$4
+build=$1 out=$2 version=$3 expected=$4 config=${5:-}
 here=$(cd "$(dirname "$0")" && pwd)
 failures=0
 
@@ -14,7 +14,8 @@ fail() {
 
 rm -rf "$out"
 mkdir -p "$out"
-if ! "${CPACK:-cpack}" --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1; then
+if ! "${CPACK:-cpack}" --config "$build/CPackConfig.cmake" -B "$out" ${config:+-C "$config"} \
+    >"$out/cpack.log" 2>&1; then
     cat "$out/cpack.log" >&2
     echo "deb: cpack failed" >&2
     exit 1
