@@ -5,8 +5,6 @@
 
 namespace award {
 
-namespace {
-
 int cellAward(QStringView cell) {
     bool ok = false;
     const int value = cell.toInt(&ok);
@@ -17,11 +15,9 @@ int cellAward(QStringView cell) {
     return value;
 }
 
-} // namespace
-
-Result calculate(QStringView cell, int players, int creatures) {
+std::optional<Share> share(QStringView cell, int players, int creatures) {
     if (cell == tooStrong || cell == tooWeak)
-        return {notAvailable.toString(), notAvailable.toString(), true};
+        return std::nullopt;
 
     if (players == 0)
         throw std::domain_error("Floating point division by zero");
@@ -30,24 +26,35 @@ Result calculate(QStringView cell, int players, int creatures) {
         throw std::overflow_error("Integer overflow");
     // Totals stay below 2^21, so a floating quotient truncated toward zero is exactly
     // the integer quotient; integer division gives the same share without the detour.
-    const qint64 each = total / players;
-    return {QString::number(total), QString::number(each), false};
+    return Share{total, total / players};
+}
+
+Result calculate(QStringView cell, int players, int creatures) {
+    const std::optional<Share> award = share(cell, players, creatures);
+    if (!award)
+        return {notAvailable.toString(), notAvailable.toString(), true};
+    return {QString::number(award->total), QString::number(award->each), false};
 }
 
 QString positionText(int position) {
     return QString::number(position);
 }
 
+QString counted(int count, QStringView thing) {
+    QString text = QString::number(count).append(u' ').append(thing);
+    return count == 1 ? text : text.append(u's');
+}
+
 QString awardLine(const Encounter &encounter, QStringView total, QStringView each) {
-    const auto counted = [](int count, QStringView thing) {
-        QString text = QString::number(count).append(u' ').append(thing);
-        return count == 1 ? text : text.append(u's');
-    };
-    QString line = QStringLiteral("%1 of level %2 vs %3 of CR %4: ")
-                       .arg(counted(encounter.players, u"player"))
-                       .arg(encounter.level)
-                       .arg(counted(encounter.creatures, u"creature"))
-                       .arg(encounter.challengeRating);
+    const QString party =
+        counted(encounter.players, u"player") + QStringLiteral(" of level %1").arg(encounter.level);
+    const QString creatures = counted(encounter.creatures, u"creature") +
+                              QStringLiteral(" of CR %1").arg(encounter.challengeRating);
+    return awardLine(party, creatures, total, each);
+}
+
+QString awardLine(QStringView party, QStringView creatures, QStringView total, QStringView each) {
+    QString line = party.toString().append(u" vs ").append(creatures).append(u": ");
     if (total == notAvailable || each == notAvailable)
         line.append(u"no award in the table (").append(notAvailable).append(u')');
     else

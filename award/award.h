@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 // The award for one encounter, from one cell of the award table and the party and
 // encounter sizes. Pure calculation: the caller reads the sliders and the table and
 // writes the results to the window.
@@ -31,8 +33,20 @@ struct Result {
     friend bool operator==(const Result &, const Result &) = default;
 };
 
-// Throws std::invalid_argument when the cell is neither a marker nor a decimal
-// number, as converting such text to an integer would.
+// The award for one creature that a number cell holds. Throws std::invalid_argument when
+// the cell is not a decimal number, as converting such text to an integer would.
+int cellAward(QStringView cell);
+
+// The award in numbers: the total for all the creatures and each player's share of it,
+// truncated. None when the cell is a marker.
+struct Share {
+    qint64 total = 0;
+    qint64 each = 0;
+};
+std::optional<Share> share(QStringView cell, int players, int creatures);
+
+// The award as the window shows it. Throws std::invalid_argument when the cell is neither
+// a marker nor a decimal number.
 Result calculate(QStringView cell, int players, int creatures);
 
 // The text a value label shows for a slider position.
@@ -49,5 +63,13 @@ struct Encounter {
 // The award as one line of plain text for the group's chat or session log: the encounter,
 // then the total and each share as the window shows them, or that the table has none.
 QString awardLine(const Encounter &encounter, QStringView total, QStringView each);
+
+// The same line from its parts: who ("4 players of level 9"), against what ("2 creatures of
+// CR 12"), and the total and the share as they are to be read, either of them "N/A" when
+// there is no award.
+QString awardLine(QStringView party, QStringView creatures, QStringView total, QStringView each);
+
+// A count and what is counted, in the plural unless the count is 1: "1 player", "4 players".
+QString counted(int count, QStringView thing);
 
 } // namespace award
