@@ -1,0 +1,414 @@
+#include "commandline.h"
+
+#include "encounter.h"
+#include "startup.h"
+#include "storedtable.h"
+
+#include <QCommandLineParser>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+namespace cli {
+
+namespace {
+
+// An argument the command line does not take, and what it would have taken there: the one
+// line the user gets before the hint to --help.
+struct BadArgument {
+    QString argument;
+    QString allowed;
+};
+
+constexpr int mostPlayers = 10;
+constexpr int mostCreatures = 25;
+
+const QString playersAllowed = QStringLiteral("the number of players must be 1 to 10");
+const QString levelAllowed = QStringLiteral("the party's average level must be 1 to 20");
+const QString levelsAllowed =
+    QStringLiteral("1 to 10 levels, one per character, each 1 to 20, separated by commas");
+const QString challengeRatingAllowed =
+    QStringLiteral("the Challenge Rating must be 1 to 20 or one of 1/2, 1/3, 1/4, 1/6, 1/8, 1/10");
+const QString creaturesAllowed = QStringLiteral("the number of creatures must be 1 to 25");
+const QString groupAllowed = QStringLiteral("a group is CRxCOUNT, such as 12x2 or 1/2x4");
+const QString groupCountAllowed =
+    QStringLiteral("the number of creatures in a group must be 1 to 25");
+
+struct Options {
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Print this help and end.")};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                               QStringLiteral("Print the version and end.")};
+    QCommandLineOption players{QStringLiteral("players"),
+                               QStringLiteral("Players in the party, 1 to 10."),
+                               QStringLiteral("N")};
+    QCommandLineOption level{QStringLiteral("level"),
+                             QStringLiteral("The party's average level, 1 to 20."),
+                             QStringLiteral("L")};
+    QCommandLineOption levels{
+        QStringLiteral("levels"),
+        QStringLiteral("Each character's own level, 1 to 20, separated by commas, instead of "
+                       "--players and --level: each character's award comes from the table "
+                       "at their own level."),
+        QStringLiteral("L,L,...")};
+    QCommandLineOption challengeRating{
+        QStringLiteral("cr"),
+        QStringLiteral("The creatures' Challenge Rating: 1 to 20, or 1/2, 1/3, 1/4, 1/6, 1/8, "
+                       "1/10."),
+        QStringLiteral("CR")};
+    QCommandLineOption creatures{QStringLiteral("creatures"),
+                                 QStringLiteral("How many creatures, 1 to 25; one if not given."),
+                                 QStringLiteral("K")};
+    QCommandLineOption group{
+        QStringLiteral("group"),
+        QStringLiteral("COUNT creatures of Challenge Rating CR, such as 12x2 or 1/2x4, instead "
+                       "of --cr and --creatures; give one for each kind of creature."),
+        QStringLiteral("CRxCOUNT")};
+    QCommandLineOption json{QStringLiteral("json"),
+                            QStringLiteral("Print one JSON object instead of text.")};
+
+    QList<QCommandLineOption> all() const {
+        return {help, version, players, level, levels, challengeRating, creatures, group, json};
+    }
+};
+
+QString helpText(const QCommandLineParser &parser) {
+    QString text = parser.helpText();
+    // The parser's own usage line knows one mode; this one shows both.
+    text.replace(0, text.indexOf(u'\n'),
+                 QStringLiteral("Usage: brackenfold [Qt options]\n"
+                                "       brackenfold award (--players N --level L | --levels "
+                                "L,L,...)\n"
+                                "                         (--cr CR [--creatures K] | --group "
+                                "CRxCOUNT...) [--json]\n"));
+    return text;
+}
+
+QString quoted(const QString &value) {
+    if (value.isEmpty() || std::ranges::any_of(value, [](QChar c) { return c.isSpace(); }))
+        return u'"' + value + u'"';
+    return value;
+}
+
+QString shown(const QCommandLineOption &option, const QString &value) {
+    return QStringLiteral("--%1 %2").arg(option.names().constLast(), quoted(value));
+}
+
+QString shown(const QCommandLineOption &option) {
+    return QStringLiteral("--%1").arg(option.names().constLast());
+}
+
+std::optional<int> wholeNumber(QStringView text) {
+    if (text.isEmpty() || text.size() > 9 ||
+        !std::ranges::all_of(text, [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    return text.toInt();
+}
+
+QString onlyValue(const QCommandLineParser &parser, const QCommandLineOption &option) {
+    const QStringList values = parser.values(option);
+    if (values.size() > 1)
+        throw BadArgument{shown(option), QStringLiteral("given more than once; give it once")};
+    return values.value(0);
+}
+
+int number(const QCommandLineParser &parser, const QCommandLineOption &option, int highest,
+           const QString &allowed) {
+    const QString value = onlyValue(parser, option);
+    const std::optional<int> number = wholeNumber(value);
+    if (!number || *number < 1 || *number > highest)
+        throw BadArgument{shown(option, value), allowed};
+    return *number;
+}
+
+award::Party partyOf(const QCommandLineParser &parser, const Options &options) {
+    award::Party party;
+    if (parser.isSet(options.levels)) {
+        for (const QCommandLineOption *other : {&options.players, &options.level}) {
+            if (parser.isSet(*other)) {
+                throw BadArgument{shown(options.levels) + QStringLiteral(" with ") + shown(*other),
+                                  QStringLiteral("give either --levels, or --players and --level")};
+            }
+        }
+        const QString value = onlyValue(parser, options.levels);
+        const QStringList items = value.split(u',');
+        for (const QString &item : items) {
+            const std::optional<int> level = wholeNumber(item.trimmed());
+            if (!level || *level < 1 || *level > award::levels || items.size() > mostPlayers)
+                throw BadArgument{shown(options.levels, value), levelsAllowed};
+            party.levels.append(*level);
+        }
+        return party;
+    }
+    for (const QCommandLineOption *needed : {&options.players, &options.level}) {
+        if (!parser.isSet(*needed)) {
+            throw BadArgument{shown(*needed) + QStringLiteral(" missing"),
+                              QStringLiteral("award needs --players and --level, or --levels")};
+        }
+    }
+    party.players = number(parser, options.players, mostPlayers, playersAllowed);
+    party.level = number(parser, options.level, award::levels, levelAllowed);
+    return party;
+}
+
+award::Group groupOf(const QCommandLineOption &option, const QString &value) {
+    const QStringList parts = value.split(u'x', Qt::KeepEmptyParts, Qt::CaseInsensitive);
+    if (parts.size() != 2)
+        throw BadArgument{shown(option, value), groupAllowed};
+    const std::optional<award::ChallengeRating> challengeRating =
+        award::challengeRatingFromText(parts.at(0));
+    const std::optional<int> count = wholeNumber(parts.at(1));
+    if (parts.at(0).isEmpty() || parts.at(1).isEmpty())
+        throw BadArgument{shown(option, value), groupAllowed};
+    if (!challengeRating)
+        throw BadArgument{shown(option, value), challengeRatingAllowed};
+    if (!count || *count < 1 || *count > mostCreatures)
+        throw BadArgument{shown(option, value), groupCountAllowed};
+    return {*challengeRating, *count};
+}
+
+QList<award::Group> groupsOf(const QCommandLineParser &parser, const Options &options) {
+    QList<award::Group> groups;
+    if (parser.isSet(options.group)) {
+        for (const QCommandLineOption *other : {&options.challengeRating, &options.creatures}) {
+            if (parser.isSet(*other)) {
+                throw BadArgument{
+                    shown(options.group) + QStringLiteral(" with ") + shown(*other),
+                    QStringLiteral("give either --group for each kind of creature, or --cr "
+                                   "and --creatures")};
+            }
+        }
+        for (const QString &value : parser.values(options.group))
+            groups.append(groupOf(options.group, value));
+        return groups;
+    }
+    if (!parser.isSet(options.challengeRating)) {
+        throw BadArgument{shown(options.challengeRating) + QStringLiteral(" missing"),
+                          QStringLiteral("award needs --cr (and --creatures), or --group")};
+    }
+    const QString value = onlyValue(parser, options.challengeRating);
+    const std::optional<award::ChallengeRating> challengeRating =
+        award::challengeRatingFromText(value);
+    if (!challengeRating)
+        throw BadArgument{shown(options.challengeRating, value), challengeRatingAllowed};
+    int count = 1;
+    if (parser.isSet(options.creatures))
+        count = number(parser, options.creatures, mostCreatures, creaturesAllowed);
+    groups.append({*challengeRating, count});
+    return groups;
+}
+
+// Why parsing failed, in the command line's own words.
+BadArgument parseError(const QCommandLineParser &parser, const Options &options,
+                       const QStringList &arguments) {
+    if (!parser.unknownOptionNames().isEmpty()) {
+        const QString name = parser.unknownOptionNames().constFirst();
+        QString typed = QStringLiteral("--") + name;
+        for (const QString &argument : arguments) {
+            const QString option = argument.section(u'=', 0, 0);
+            QStringView bare = option;
+            while (bare.startsWith(u'-'))
+                bare = bare.mid(1);
+            if (option.startsWith(u'-') && bare == name) {
+                typed = option;
+                break;
+            }
+        }
+        return {typed, QStringLiteral("unknown option; the options are --players, --level, "
+                                      "--levels, --cr, --creatures, --group, --json, --help "
+                                      "and --version")};
+    }
+    // The one other failure: an option that takes a value came last, without one.
+    for (const QCommandLineOption &option : options.all()) {
+        if (option.valueName().isEmpty())
+            continue;
+        QStringView last = arguments.constLast();
+        while (last.startsWith(u'-'))
+            last = last.mid(1);
+        if (arguments.constLast().startsWith(u'-') && option.names().contains(last)) {
+            return {shown(option), QStringLiteral("needs a value, as in %1 %2")
+                                       .arg(shown(option), option.valueName())};
+        }
+    }
+    return {arguments.constLast(), parser.errorText()};
+}
+
+QString reasonText(award::NoAward reason) {
+    return reason == award::NoAward::TooStrong ? QStringLiteral("too strong")
+                                               : QStringLiteral("too weak");
+}
+
+QJsonValue xpValue(std::optional<qint64> xp) {
+    return xp ? QJsonValue(*xp) : QJsonValue(QJsonValue::Null);
+}
+
+void writeText(QTextStream &out, const award::Party &party, const QList<award::Group> &groups,
+               const award::EncounterAward &result) {
+    out << award::awardLine(party, groups, result) << '\n';
+    if (result.encounterLevel)
+        out << "EL " << *result.encounterLevel << '\n';
+    else
+        out << "EL below 1\n";
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        for (const award::LevelWithoutAward &without : result.groups.at(i).withoutAward) {
+            out << "No award for " << award::creaturesText(groups.at(i)) << " at level "
+                << without.level << ": " << reasonText(without.reason) << " for the level\n";
+        }
+    }
+    for (qsizetype i = 0; i < result.characters.size(); ++i) {
+        const award::CharacterAward &character = result.characters.at(i);
+        out << "Character " << i + 1 << ", level " << character.level << ": ";
+        if (character.xp)
+            out << *character.xp << " XP\n";
+        else
+            out << "no award in the table (" << award::notAvailable << ")\n";
+    }
+}
+
+void writeJson(QTextStream &out, const award::Party &party, const QList<award::Group> &groups,
+               const award::EncounterAward &result) {
+    QJsonObject object;
+    object.insert(u"players", party.size());
+    if (party.byCharacter()) {
+        QJsonArray levels;
+        for (const int level : party.levels)
+            levels.append(level);
+        object.insert(u"levels", levels);
+    } else {
+        object.insert(u"level", party.level);
+    }
+    QJsonArray groupList;
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const award::GroupAward &given = result.groups.at(i);
+        QJsonObject group{
+            {QStringLiteral("cr"), award::challengeRatingText(groups.at(i).challengeRating)},
+            {QStringLiteral("count"), groups.at(i).count},
+            {QStringLiteral("xp"), xpValue(given.xp)},
+        };
+        if (!given.xp) {
+            // Per character, a group can be too strong for one and too weak for another.
+            QStringList reasons;
+            for (const award::LevelWithoutAward &without : given.withoutAward) {
+                if (!reasons.contains(reasonText(without.reason)))
+                    reasons.append(reasonText(without.reason));
+            }
+            group.insert(u"reason", reasons.join(QStringLiteral(" or ")));
+        }
+        groupList.append(group);
+    }
+    object.insert(u"groups", groupList);
+    object.insert(u"total", xpValue(result.total));
+    if (party.byCharacter()) {
+        QJsonArray characters;
+        for (const award::CharacterAward &character : result.characters)
+            characters.append(QJsonObject{{QStringLiteral("level"), character.level},
+                                          {QStringLiteral("xp"), xpValue(character.xp)}});
+        object.insert(u"characters", characters);
+    } else {
+        object.insert(u"each", xpValue(result.each));
+    }
+    object.insert(u"encounter_level", result.encounterLevel ? QJsonValue(*result.encounterLevel)
+                                                            : QJsonValue(QJsonValue::Null));
+    out << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
+}
+
+int printAward(const QCommandLineParser &parser, const Options &options, QTextStream &out) {
+    const award::Party party = partyOf(parser, options);
+    const QList<award::Group> groups = groupsOf(parser, options);
+    const award::EncounterAward result = award::awardFor(party, groups, award::storedTable);
+    if (parser.isSet(options.json))
+        writeJson(out, party, groups, result);
+    else
+        writeText(out, party, groups, result);
+    return Success;
+}
+
+int dispatch(const QStringList &arguments, QTextStream &out) {
+    QCommandLineParser parser;
+    // Single-dash words are Qt's style of option; -players reads as --players.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(QStringLiteral(
+        "Experience-point awards for tabletop encounters, from the award table of the\n"
+        "DM's Guide.\n"
+        "\n"
+        "With no command, brackenfold opens its window, where four sliders set the\n"
+        "players, their average level, the creatures' Challenge Rating and how many\n"
+        "there are. Qt's own options, such as -style, -platform and -reverse, apply to\n"
+        "the window.\n"
+        "\n"
+        "brackenfold award prints the award for an encounter and needs no display. Its\n"
+        "first line is the line that Ctrl+C copies in the window; then come the\n"
+        "Encounter Level, the groups that give no award and why, and each character's\n"
+        "award."));
+    const Options options;
+    parser.addOptions(options.all());
+    parser.addPositionalArgument(QStringLiteral("award"),
+                                 QStringLiteral("Print the award for an encounter."),
+                                 QStringLiteral("[award]"));
+
+    // The parser wants the program's name first; Qt's window options mean nothing here.
+    const QStringList commandLine = QStringList{QStringLiteral("brackenfold")}
+                                    << withoutWindowOptions(arguments);
+    if (!parser.parse(commandLine))
+        throw parseError(parser, options, commandLine);
+    if (parser.isSet(options.help)) {
+        out << helpText(parser);
+        return Success;
+    }
+    if (parser.isSet(options.version)) {
+        out << "brackenfold " << BRACKENFOLD_VERSION << '\n';
+        return Success;
+    }
+    const QStringList command = parser.positionalArguments();
+    if (command.isEmpty()) {
+        throw BadArgument{QStringLiteral("no command"),
+                          QStringLiteral("options such as --players come after the command "
+                                         "award, as in brackenfold award --players 4 ...")};
+    }
+    if (command.first() != u"award")
+        throw BadArgument{command.first(), QStringLiteral("unknown command; the command is award")};
+    if (command.size() > 1) {
+        throw BadArgument{command.at(1),
+                          QStringLiteral("unexpected argument; award takes only options")};
+    }
+    return printAward(parser, options, out);
+}
+
+} // namespace
+
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err) {
+    int status = Success;
+    // Nothing goes to the output before the whole command line has been read.
+    QString output;
+    QTextStream buffer(&output);
+    try {
+        status = dispatch(arguments, buffer);
+    } catch (const BadArgument &bad) {
+        err << "brackenfold: " << bad.argument << ": " << bad.allowed << '\n'
+            << "Try 'brackenfold --help' for more information.\n";
+        err.flush();
+        return BadInput;
+    }
+    buffer.flush();
+    out << output;
+    out.flush();
+    if (out.status() != QTextStream::Ok) {
+        err << "brackenfold: the output could not be written\n";
+        err.flush();
+        return Failure;
+    }
+    return status;
+}
+
+int run(const QStringList &arguments) {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return run(arguments, out, err);
+}
+
+} // namespace cli

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStringList>
+
+class QTextStream;
+
+// The program's command line: the award for an encounter printed as text or JSON, its
+// help and its version. It needs the award engine and no window.
+namespace cli {
+
+// Exit statuses.
+enum Status {
+    Success = 0,
+    // No display for the window, or the output could not be written.
+    Failure = 1,
+    // An argument the command line does not take.
+    BadInput = 2,
+};
+
+// Runs the command line on the program's arguments, the program's own name first, and
+// returns the exit status. Writes to standard output and error, or to out and err.
+int run(const QStringList &arguments);
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
+
+} // namespace cli
