@@ -17,10 +17,9 @@ static_assert(std::ranges::all_of(fractionDenominators, [](int denominator) {
 }));
 
 std::optional<int> wholeNumber(QStringView text) {
-    if (text.isEmpty() || text.size() > 9 ||
-        !std::ranges::all_of(text, [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        return std::nullopt;
-    return text.toInt();
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    return ok ? std::optional(number) : std::nullopt;
 }
 
 std::optional<NoAward> markerIn(QStringView cell) {

@@ -28,16 +28,15 @@ struct BadArgument {
 constexpr int mostPlayers = 10;
 constexpr int mostCreatures = 25;
 
-const QString playersAllowed = QStringLiteral("the number of players must be 1 to 10");
-const QString levelAllowed = QStringLiteral("the party's average level must be 1 to 20");
-const QString levelsAllowed =
-    QStringLiteral("1 to 10 levels, one per character, each 1 to 20, separated by commas");
-const QString challengeRatingAllowed =
-    QStringLiteral("the Challenge Rating must be 1 to 20 or one of 1/2, 1/3, 1/4, 1/6, 1/8, 1/10");
-const QString creaturesAllowed = QStringLiteral("the number of creatures must be 1 to 25");
-const QString groupAllowed = QStringLiteral("a group is CRxCOUNT, such as 12x2 or 1/2x4");
-const QString groupCountAllowed =
-    QStringLiteral("the number of creatures in a group must be 1 to 25");
+constexpr QStringView playersAllowed = u"the number of players must be 1 to 10";
+constexpr QStringView levelAllowed = u"the party's average level must be 1 to 20";
+constexpr QStringView levelsAllowed =
+    u"1 to 10 levels, one per character, each 1 to 20, separated by commas";
+constexpr QStringView challengeRatingAllowed =
+    u"the Challenge Rating must be 1 to 20 or one of 1/2, 1/3, 1/4, 1/6, 1/8, 1/10";
+constexpr QStringView creaturesAllowed = u"the number of creatures must be 1 to 25";
+constexpr QStringView groupAllowed = u"a group is CRxCOUNT, such as 12x2 or 1/2x4";
+constexpr QStringView groupCountAllowed = u"the number of creatures in a group must be 1 to 25";
 
 struct Options {
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
@@ -103,11 +102,13 @@ QString shown(const QCommandLineOption &option) {
     return QStringLiteral("--%1").arg(option.names().constLast());
 }
 
-std::optional<int> wholeNumber(QStringView text) {
-    if (text.isEmpty() || text.size() > 9 ||
-        !std::ranges::all_of(text, [](QChar c) { return c >= u'0' && c <= u'9'; }))
+// A count or a level, 1 to highest; none for anything else.
+std::optional<int> number(QStringView text, int highest) {
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok || number < 1 || number > highest)
         return std::nullopt;
-    return text.toInt();
+    return number;
 }
 
 QString onlyValue(const QCommandLineParser &parser, const QCommandLineOption &option) {
@@ -118,12 +119,12 @@ QString onlyValue(const QCommandLineParser &parser, const QCommandLineOption &op
 }
 
 int number(const QCommandLineParser &parser, const QCommandLineOption &option, int highest,
-           const QString &allowed) {
+           QStringView allowed) {
     const QString value = onlyValue(parser, option);
-    const std::optional<int> number = wholeNumber(value);
-    if (!number || *number < 1 || *number > highest)
-        throw BadArgument{shown(option, value), allowed};
-    return *number;
+    const std::optional<int> given = number(value, highest);
+    if (!given)
+        throw BadArgument{shown(option, value), allowed.toString()};
+    return *given;
 }
 
 award::Party partyOf(const QCommandLineParser &parser, const Options &options) {
@@ -138,9 +139,9 @@ award::Party partyOf(const QCommandLineParser &parser, const Options &options) {
         const QString value = onlyValue(parser, options.levels);
         const QStringList items = value.split(u',');
         for (const QString &item : items) {
-            const std::optional<int> level = wholeNumber(item.trimmed());
-            if (!level || *level < 1 || *level > award::levels || items.size() > mostPlayers)
-                throw BadArgument{shown(options.levels, value), levelsAllowed};
+            const std::optional<int> level = number(item, award::levels);
+            if (!level || items.size() > mostPlayers)
+                throw BadArgument{shown(options.levels, value), levelsAllowed.toString()};
             party.levels.append(*level);
         }
         return party;
@@ -159,16 +160,16 @@ award::Party partyOf(const QCommandLineParser &parser, const Options &options) {
 award::Group groupOf(const QCommandLineOption &option, const QString &value) {
     const QStringList parts = value.split(u'x', Qt::KeepEmptyParts, Qt::CaseInsensitive);
     if (parts.size() != 2)
-        throw BadArgument{shown(option, value), groupAllowed};
+        throw BadArgument{shown(option, value), groupAllowed.toString()};
     const std::optional<award::ChallengeRating> challengeRating =
         award::challengeRatingFromText(parts.at(0));
-    const std::optional<int> count = wholeNumber(parts.at(1));
-    if (parts.at(0).isEmpty() || parts.at(1).isEmpty())
-        throw BadArgument{shown(option, value), groupAllowed};
+    const std::optional<int> count = number(parts.at(1), mostCreatures);
+    if (parts.at(0).trimmed().isEmpty() || parts.at(1).trimmed().isEmpty())
+        throw BadArgument{shown(option, value), groupAllowed.toString()};
     if (!challengeRating)
-        throw BadArgument{shown(option, value), challengeRatingAllowed};
-    if (!count || *count < 1 || *count > mostCreatures)
-        throw BadArgument{shown(option, value), groupCountAllowed};
+        throw BadArgument{shown(option, value), challengeRatingAllowed.toString()};
+    if (!count)
+        throw BadArgument{shown(option, value), groupCountAllowed.toString()};
     return {*challengeRating, *count};
 }
 
@@ -195,7 +196,7 @@ QList<award::Group> groupsOf(const QCommandLineParser &parser, const Options &op
     const std::optional<award::ChallengeRating> challengeRating =
         award::challengeRatingFromText(value);
     if (!challengeRating)
-        throw BadArgument{shown(options.challengeRating, value), challengeRatingAllowed};
+        throw BadArgument{shown(options.challengeRating, value), challengeRatingAllowed.toString()};
     int count = 1;
     if (parser.isSet(options.creatures))
         count = number(parser, options.creatures, mostCreatures, creaturesAllowed);
