@@ -5,7 +5,6 @@
 
 #include <QClipboard>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTextStream>
 
 namespace {
@@ -63,10 +62,10 @@ class TestAgreement : public QObject {
     Q_OBJECT
 
     QString windowAward(FormFixture &fixture, const Sliders &sliders) {
-        fixture.control<TTrackBar>("TrackBarNP")->SetPosition(sliders.players);
-        fixture.control<TTrackBar>("TrackBarAL")->SetPosition(sliders.level);
-        fixture.control<TTrackBar>("TrackBarCR")->SetPosition(sliders.challengeRating);
-        fixture.control<TTrackBar>("TrackBarNC")->SetPosition(sliders.creatures);
+        const std::array<int, 4> positions{sliders.players, sliders.level, sliders.challengeRating,
+                                           sliders.creatures};
+        for (std::size_t i = 0; i < positions.size(); ++i)
+            fixture.control<TTrackBar>(FormFixture::sliders.at(i))->setValue(positions.at(i));
         QGuiApplication::clipboard()->clear();
         fixture.form->CopyAward(fixture.form.get());
         return QGuiApplication::clipboard()->text();
@@ -79,7 +78,7 @@ private Q_SLOTS:
 };
 
 void TestAgreement::init() {
-    QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support)")));
+    failOnQtWarnings();
 }
 
 void TestAgreement::everyCell() {
