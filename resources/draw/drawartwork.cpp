@@ -61,16 +61,17 @@ int vgaIndex(char letter) {
     fail(QStringLiteral("unknown palette letter '%1'").arg(QLatin1Char(letter)));
 }
 
-using PixelMap = std::vector<const char *>;
+// Rows of palette letters; the calculator icon's digits use it too.
+using PixelMap = std::vector<std::string>;
 
 // '.' is the cell's background, which the glyph buttons treat as transparent.
 QImage fromPixelMap(const PixelMap &rows, char background) {
     const int h = int(rows.size());
-    const int w = int(std::strlen(rows.front()));
+    const int w = int(rows.front().size());
     QImage image(w, h, QImage::Format_Indexed8);
     image.setColorTable(vgaPalette);
     for (int y = 0; y < h; ++y) {
-        if (int(std::strlen(rows[y])) != w)
+        if (int(rows[y].size()) != w)
             fail(QStringLiteral("ragged pixel map row %1").arg(y));
         for (int x = 0; x < w; ++x) {
             const char c = rows[y][x];
@@ -80,9 +81,33 @@ QImage fromPixelMap(const PixelMap &rows, char background) {
     return image;
 }
 
+// Scale2x (EPX): each pixel becomes four, and a corner of the four takes the colour of the two
+// neighbours that meet there when they agree. Straight edges stay straight, the stair steps of
+// curves and diagonals are halved, and no colour is invented, so a glyph drawn this way keeps
+// its design and its palette at twice the size.
+PixelMap scale2x(const PixelMap &rows) {
+    const int h = int(rows.size());
+    const int w = int(rows.front().size());
+    PixelMap out(2 * h, std::string(2 * w, '.'));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const char e = rows[y][x];
+            const char b = y > 0 ? rows[y - 1][x] : e;
+            const char d = x > 0 ? rows[y][x - 1] : e;
+            const char f = x + 1 < w ? rows[y][x + 1] : e;
+            const char h2 = y + 1 < h ? rows[y + 1][x] : e;
+            out[2 * y][2 * x] = d == b && b != f && d != h2 ? d : e;
+            out[2 * y][2 * x + 1] = b == f && b != d && f != h2 ? f : e;
+            out[2 * y + 1][2 * x] = d == h2 && d != b && h2 != f ? d : e;
+            out[2 * y + 1][2 * x + 1] = h2 == f && d != h2 && b != f ? f : e;
+        }
+    }
+    return out;
+}
+
 // The classic disabled look: every "ink" pixel becomes grey, with a white copy of the same
-// shape one pixel down and right showing wherever the grey does not cover it.
-QImage disabledFrom(const QImage &normal, const QString &ink, char background) {
+// shape `offset` pixels down and right showing wherever the grey does not cover it.
+QImage disabledFrom(const QImage &normal, const QString &ink, char background, int offset = 1) {
     const int bg = vgaIndex(background);
     QImage out(normal.size(), QImage::Format_Indexed8);
     out.setColorTable(vgaPalette);
@@ -95,7 +120,7 @@ QImage disabledFrom(const QImage &normal, const QString &ink, char background) {
         for (int x = 0; x < normal.width(); ++x) {
             if (isInk(x, y))
                 out.setPixel(x, y, vgaIndex('d'));
-            else if (isInk(x - 1, y - 1))
+            else if (isInk(x - offset, y - offset))
                 out.setPixel(x, y, vgaIndex('w'));
         }
     }
@@ -114,6 +139,12 @@ QImage sideBySide(const QImage &left, const QImage &right) {
     return out;
 }
 
+// The file a glyph strip drawn at `scale` times its size goes to, named as Qt looks for it.
+QString glyphFile(const char *name, int scale) {
+    return scale == 1 ? QStringLiteral("images/%1.bmp").arg(QLatin1String(name))
+                      : QStringLiteral("images/%1@%2x.bmp").arg(QLatin1String(name)).arg(scale);
+}
+
 void drawHelpGlyph() {
     // 'D' marks the disc; the question mark and its shadow are laid over it below.
     const PixelMap disc = {
@@ -129,38 +160,47 @@ void drawHelpGlyph() {
         ".......##.......", ".......##.......", "................", "................",
     };
     auto at = [](const PixelMap &m, int x, int y) {
-        return x >= 0 && y >= 0 && y < int(m.size()) && x < int(std::strlen(m[y])) &&
-               m[y][x] != '.';
+        return x >= 0 && y >= 0 && y < int(m.size()) && x < int(m[y].size()) && m[y][x] != '.';
     };
-
-    std::vector<std::string> normalRows(16, std::string(16, '.'));
-    std::vector<std::string> disabledRows(16, std::string(16, '.'));
+    // The disabled form draws the disc's rim only, one pixel wide.
+    PixelMap rim(16, std::string(16, '.'));
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) {
-            char n = '.';
-            if (at(disc, x, y))
-                n = (x + y) % 2 == 0 ? 'y' : 'w';
-            if (at(mark, x - 1, y - 1))
-                n = 'd';
-            if (at(mark, x, y))
-                n = 'r';
-            normalRows[y][x] = n;
-
-            // Disabled: the disc's rim and the mark, grey over a white offset copy.
-            const bool rim = at(disc, x, y) && !(at(disc, x - 1, y) && at(disc, x + 1, y) &&
-                                                 at(disc, x, y - 1) && at(disc, x, y + 1));
-            const bool ink = rim || at(mark, x, y);
-            disabledRows[y][x] = ink ? 'd' : '.';
+            if (at(disc, x, y) && !(at(disc, x - 1, y) && at(disc, x + 1, y) &&
+                                    at(disc, x, y - 1) && at(disc, x, y + 1)))
+                rim[y][x] = 'D';
         }
     }
-    PixelMap normalMap, disabledMap;
-    for (const auto &r : normalRows)
-        normalMap.push_back(r.c_str());
-    for (const auto &r : disabledRows)
-        disabledMap.push_back(r.c_str());
-    const QImage normal = fromPixelMap(normalMap, 'o');
-    const QImage disabled = disabledFrom(fromPixelMap(disabledMap, 'o'), QStringLiteral("d"), 'o');
-    save(sideBySide(normal, disabled), QStringLiteral("images/help-glyph.bmp"), "BMP");
+
+    // Twice the size: the shapes are doubled with their steps smoothed, while the disc's
+    // yellow and white stay alternate single pixels, a finer weave of the same pale yellow,
+    // and the shadows keep their width on the screen.
+    for (const int scale : {1, 2}) {
+        const PixelMap discAt = scale == 1 ? disc : scale2x(disc);
+        const PixelMap markAt = scale == 1 ? mark : scale2x(mark);
+        const PixelMap rimAt = scale == 1 ? rim : scale2x(rim);
+        const int side = 16 * scale;
+        PixelMap normalMap(side, std::string(side, '.'));
+        PixelMap disabledMap(side, std::string(side, '.'));
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                char n = '.';
+                if (at(discAt, x, y))
+                    n = (x + y) % 2 == 0 ? 'y' : 'w';
+                if (at(markAt, x - scale, y - scale))
+                    n = 'd';
+                if (at(markAt, x, y))
+                    n = 'r';
+                normalMap[y][x] = n;
+                // Disabled: the disc's rim and the mark, grey over a white offset copy.
+                disabledMap[y][x] = at(rimAt, x, y) || at(markAt, x, y) ? 'd' : '.';
+            }
+        }
+        const QImage normal = fromPixelMap(normalMap, 'o');
+        const QImage disabled =
+            disabledFrom(fromPixelMap(disabledMap, 'o'), QStringLiteral("d"), 'o', scale);
+        save(sideBySide(normal, disabled), glyphFile("help-glyph", scale), "BMP");
+    }
 }
 
 void drawTickGlyph() {
@@ -170,19 +210,21 @@ void drawTickGlyph() {
         ".rr.....rrrk....", ".rrr...rrrk.....", ".krrr.rrrk......", "..krrrrrk.......",
         "...krrrk........", "....krk.........", ".....k..........", "................",
     };
-    const QImage normal = fromPixelMap(tick, 'p');
-    // Disabled: the tick grey, its edge turned white.
-    QImage disabled = normal.copy();
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 16; ++x) {
-            const char c = vgaLetters[normal.pixelIndex(x, y)];
-            if (c == 'r')
-                disabled.setPixel(x, y, vgaIndex('d'));
-            else if (c == 'k')
-                disabled.setPixel(x, y, vgaIndex('w'));
+    for (const int scale : {1, 2}) {
+        const QImage normal = fromPixelMap(scale == 1 ? tick : scale2x(tick), 'p');
+        // Disabled: the tick grey, its edge turned white.
+        QImage disabled = normal.copy();
+        for (int y = 0; y < normal.height(); ++y) {
+            for (int x = 0; x < normal.width(); ++x) {
+                const char c = vgaLetters[normal.pixelIndex(x, y)];
+                if (c == 'r')
+                    disabled.setPixel(x, y, vgaIndex('d'));
+                else if (c == 'k')
+                    disabled.setPixel(x, y, vgaIndex('w'));
+            }
         }
+        save(sideBySide(normal, disabled), glyphFile("tick-glyph", scale), "BMP");
     }
-    save(sideBySide(normal, disabled), QStringLiteral("images/tick-glyph.bmp"), "BMP");
 }
 
 void drawCloseGlyph() {
@@ -193,7 +235,6 @@ void drawCloseGlyph() {
         ".kdkkkkkkdkmmmmmk.", ".kdkkkkkkdkmmmmmk.", ".kdkkkkkkdkmmmmmk.", ".kdnnnnnndkmmmmmk.",
         ".kkkkkkkkkkkkmmmk.", ".............kkkk.",
     };
-    const QImage normal = fromPixelMap(door, 'o');
     // The disabled form keeps outlines only, as the dark fills would merge into one blob.
     const PixelMap ink = {
         ".dddddddddd.......", ".d......d.d.......", ".d.dddddddd.......", ".d......d.d.......",
@@ -202,8 +243,12 @@ void drawCloseGlyph() {
         ".d.dddddd.d.....d.", ".d.dddddd.d.....d.", ".d.dddddd.d.....d.", ".d.dddddd.d.....d.",
         ".dddddddddddd...d.", ".............dddd.",
     };
-    const QImage disabled = disabledFrom(fromPixelMap(ink, 'o'), QStringLiteral("d"), 'o');
-    save(sideBySide(normal, disabled), QStringLiteral("images/close-glyph.bmp"), "BMP");
+    for (const int scale : {1, 2}) {
+        const QImage normal = fromPixelMap(scale == 1 ? door : scale2x(door), 'o');
+        const QImage disabled = disabledFrom(fromPixelMap(scale == 1 ? ink : scale2x(ink), 'o'),
+                                             QStringLiteral("d"), 'o', scale);
+        save(sideBySide(normal, disabled), glyphFile("close-glyph", scale), "BMP");
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -449,9 +494,15 @@ void drawPortrait() {
     p.fillRect(QRectF(0, 0, 64, 64), glow);
     p.end();
 
-    const QImage small = big.scaled(64, 64, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    save(small.convertToFormat(QImage::Format_RGB888), QStringLiteral("images/portrait.jpg"),
-         "JPEG", 95);
+    // Reduced from the same painting for ordinary and for double-density screens.
+    for (const int side : {64, 128}) {
+        const QImage small =
+            big.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        save(small.convertToFormat(QImage::Format_RGB888),
+             side == 64 ? QStringLiteral("images/portrait.jpg")
+                        : QStringLiteral("images/portrait@2x.jpg"),
+             "JPEG", 95);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -464,22 +515,20 @@ QString loadFamily(const QString &file) {
     return QFontDatabase::applicationFontFamilies(id).constFirst();
 }
 
-void drawBanner() {
-    const QString blackletter =
-        loadFamily(QStringLiteral("/usr/share/fonts/truetype/blankenburg/Blankenburg_UNZ1A.ttf"));
-    const QString serif =
-        loadFamily(QStringLiteral("/usr/share/fonts/truetype/cardo/Cardo104s.ttf"));
-
-    QImage image(169, 41, QImage::Format_RGB32);
+// Laid out in the 169x41 units of the ordinary banner and painted at `scale` pixels a unit, so
+// the rules, the lettering and its shadow keep their places and weights at every size.
+void drawBanner(int scale, const QString &blackletter, const QString &serif) {
+    QImage image(169 * scale, 41 * scale, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(scale, scale);
 
     QLinearGradient ground(QPointF(0, 0), QPointF(0, 41));
     ground.setColorAt(0, QColor(0x3a, 0x16, 0x12));
     ground.setColorAt(0.5, QColor(0x24, 0x0c, 0x0a));
     ground.setColorAt(1, QColor(0x14, 0x06, 0x06));
-    p.fillRect(image.rect(), ground);
+    p.fillRect(QRectF(0, 0, 169, 41), ground);
     // A gilt rule inset from the edge.
     p.setPen(QPen(QColor(0xb0, 0x8a, 0x44), 1));
     p.setBrush(Qt::NoBrush);
@@ -520,8 +569,19 @@ void drawBanner() {
             {c + QPointF(0, -2), c + QPointF(2, 0), c + QPointF(0, 2), c + QPointF(-2, 0)}));
     }
     p.end();
-    save(image.convertToFormat(QImage::Format_RGB888), QStringLiteral("images/banner.jpg"), "JPEG",
-         95);
+    save(image.convertToFormat(QImage::Format_RGB888),
+         scale == 1 ? QStringLiteral("images/banner.jpg")
+                    : QStringLiteral("images/banner@%1x.jpg").arg(scale),
+         "JPEG", 95);
+}
+
+void drawBanners() {
+    const QString blackletter =
+        loadFamily(QStringLiteral("/usr/share/fonts/truetype/blankenburg/Blankenburg_UNZ1A.ttf"));
+    const QString serif =
+        loadFamily(QStringLiteral("/usr/share/fonts/truetype/cardo/Cardo104s.ttf"));
+    for (const int scale : {1, 2})
+        drawBanner(scale, blackletter, serif);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -771,7 +831,7 @@ int main(int argc, char **argv) {
     drawTickGlyph();
     drawCloseGlyph();
     drawPortrait();
-    drawBanner();
+    drawBanners();
     drawIcons();
     return 0;
 }
