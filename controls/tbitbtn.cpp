@@ -15,7 +15,7 @@ void TBitBtn::setKind(Kind kind) {
     if (kind == bkClose) {
         setText(tr("&Close"));
         glyph_.setCells(this, 2);
-        glyph_.setStrip(this, QPixmap(QStringLiteral(":/images/close-glyph.bmp")));
+        glyph_.setStrip(this, QIcon(QStringLiteral(":/images/close-glyph.bmp")));
     }
 }
 

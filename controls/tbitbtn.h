@@ -8,7 +8,7 @@
 // own caption and glyph and closes the window it is on, with no handler of its owner.
 class TBitBtn : public QPushButton {
     Q_OBJECT
-    Q_PROPERTY(QPixmap glyph READ glyph WRITE setGlyph)
+    Q_PROPERTY(QIcon glyph READ glyph WRITE setGlyph)
     Q_PROPERTY(int numGlyphs READ numGlyphs WRITE setNumGlyphs)
     Q_PROPERTY(Kind kind READ kind WRITE setKind)
 
@@ -18,8 +18,8 @@ public:
 
     explicit TBitBtn(QWidget *parent = nullptr);
 
-    QPixmap glyph() const { return glyph_.strip(); }
-    void setGlyph(const QPixmap &glyph) { glyph_.setStrip(this, glyph); }
+    QIcon glyph() const { return glyph_.strip(); }
+    void setGlyph(const QIcon &glyph) { glyph_.setStrip(this, glyph); }
     int numGlyphs() const { return glyph_.cells(); }
     void setNumGlyphs(int count) { glyph_.setCells(this, count); }
     Kind kind() const { return kind_; }

@@ -1,38 +1,101 @@
 #include "tglyph.h"
 
+#include "scaledart.h"
+
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBitmap>
+#include <QIconEngine>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
 
 namespace {
 
-QPixmap transparentCell(const QPixmap &strip, int index, int cellWidth) {
-    QPixmap cell = strip.copy(index * cellWidth, 0, cellWidth, strip.height());
-    const QColor transparent = cell.toImage().pixelColor(0, cell.height() - 1);
+QImage transparentCorner(const QImage &drawn) {
+    QPixmap cell = QPixmap::fromImage(drawn);
+    const QColor transparent = drawn.pixelColor(0, drawn.height() - 1);
     cell.setMask(cell.createMaskFromColor(transparent, Qt::MaskInColor));
-    return cell;
+    return cell.toImage();
+}
+
+// Serves the glyph for each screen scale by the pixel-art rule of ScaledArt, so that Qt's
+// own choice (the drawing nearest the scale, smoothly enlarged) never blurs it.
+class GlyphEngine : public QIconEngine {
+public:
+    GlyphEngine(const ScaledArt &normalGlyph, const ScaledArt &disabledGlyph)
+        : normal(normalGlyph)
+        , disabled(disabledGlyph) {}
+
+    QIconEngine *clone() const override { return new GlyphEngine(normal, disabled); }
+    QString key() const override { return QStringLiteral("brackenfold-glyph"); }
+    bool isNull() override { return normal.isNull(); }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {normal.size()}; }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override {
+        return normal.size().boundedTo(size);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    // `size` is in device pixels, the glyph's size times `scale` unless asked smaller.
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State, qreal scale) override {
+        const QSize natural = (QSizeF(normal.size()) * scale).toSize();
+        const QSize deviceSize = natural.boundedTo(size);
+        if (mode == QIcon::Disabled && !disabled.isNull())
+            return QPixmap::fromImage(disabled.forScale(scale, ScaledArt::PixelArt, deviceSize));
+        const QPixmap drawn =
+            QPixmap::fromImage(normal.forScale(scale, ScaledArt::PixelArt, deviceSize));
+        if (mode != QIcon::Disabled)
+            return drawn;
+        // A one-cell strip has no disabled glyph: the style greys the normal one, as it
+        // does for any icon.
+        QStyleOption option;
+        option.palette = QApplication::palette();
+        return QApplication::style()->generatedIconPixmap(QIcon::Disabled, drawn, &option);
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const qreal scale = painter->device()->devicePixelRatio();
+        const QPixmap drawn = scaledPixmap(rect.size() * scale, mode, state, scale);
+        painter->drawPixmap(rect.topLeft(), drawn);
+    }
+
+private:
+    ScaledArt normal;
+    ScaledArt disabled;
+};
+
+ScaledArt cellOf(const ScaledArt &strip, int index, int cellWidth) {
+    return strip.copy(QRect(index * cellWidth, 0, cellWidth, strip.size().height()))
+        .transformed(transparentCorner);
 }
 
 } // namespace
 
-QSize glyphCellSize(const QPixmap &strip, int cells) {
-    if (strip.isNull() || cells < 1)
+QSize glyphCellSize(const QIcon &strip, int cells) {
+    const QSize size = ScaledArt::fromIcon(strip).size();
+    if (size.isEmpty() || cells < 1)
         return {};
-    return {strip.width() / cells, strip.height()};
+    return {size.width() / cells, size.height()};
 }
 
-QIcon glyphIcon(const QPixmap &strip, int cells) {
-    QIcon icon;
-    if (strip.isNull() || cells < 1)
-        return icon;
-    const int cellWidth = strip.width() / cells;
-    icon.addPixmap(transparentCell(strip, 0, cellWidth), QIcon::Normal);
-    if (cells > 1)
-        icon.addPixmap(transparentCell(strip, 1, cellWidth), QIcon::Disabled);
-    return icon;
+QIcon glyphIcon(const QIcon &strip, int cells) {
+    const ScaledArt art = ScaledArt::fromIcon(strip);
+    if (art.isNull() || cells < 1)
+        return {};
+    const int cellWidth = art.size().width() / cells;
+    return QIcon(new GlyphEngine(cellOf(art, 0, cellWidth),
+                                 cells > 1 ? cellOf(art, 1, cellWidth) : ScaledArt()));
 }
 
-void ButtonGlyph::setStrip(QAbstractButton *button, const QPixmap &strip) {
+void ButtonGlyph::setStrip(QAbstractButton *button, const QIcon &strip) {
     strip_ = strip;
     show(button);
 }

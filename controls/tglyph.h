@@ -1,23 +1,23 @@
 #pragma once
 
 #include <QIcon>
-#include <QPixmap>
 
 class QAbstractButton;
 class QKeyEvent;
 
 // A button glyph stored as a strip of equal cells: the first is drawn normally and the
 // second when the button is disabled. In each cell the colour of its bottom-left pixel
-// is transparent.
-QIcon glyphIcon(const QPixmap &strip, int cells);
-QSize glyphCellSize(const QPixmap &strip, int cells);
+// is transparent. A strip with a double-size drawing (see scaledart.h) serves high-density
+// screens from it; either way the glyph is pixel art and is never smeared by scaling.
+QIcon glyphIcon(const QIcon &strip, int cells);
+QSize glyphCellSize(const QIcon &strip, int cells);
 
 // What the glyph buttons share: the strip and its cell count, shown on the button at the size
 // of one cell, and Enter pressing the focused button as Space does.
 class ButtonGlyph {
 public:
-    QPixmap strip() const { return strip_; }
-    void setStrip(QAbstractButton *button, const QPixmap &strip);
+    QIcon strip() const { return strip_; }
+    void setStrip(QAbstractButton *button, const QIcon &strip);
     int cells() const { return cells_; }
     void setCells(QAbstractButton *button, int cells);
 
@@ -28,6 +28,6 @@ public:
 private:
     void show(QAbstractButton *button) const;
 
-    QPixmap strip_;
+    QIcon strip_;
     int cells_ = 1;
 };

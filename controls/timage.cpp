@@ -10,8 +10,10 @@
 TImage::TImage(QWidget *parent)
     : QWidget(parent) {}
 
-void TImage::setPicture(const QPixmap &picture) {
+void TImage::setPicture(const QIcon &picture) {
     picture_ = picture;
+    art = ScaledArt::fromIcon(picture);
+    drawn = QPixmap();
     update();
 }
 
@@ -30,12 +32,15 @@ void TImage::click() {
 
 void TImage::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    if (!picture_.isNull()) {
-        const QSize size = picture_.deviceIndependentSize().toSize();
+    if (!art.isNull()) {
+        const qreal scale = devicePixelRatioF();
+        if (drawn.isNull() || drawn.devicePixelRatio() != scale)
+            drawn = QPixmap::fromImage(art.forScale(scale, ScaledArt::Painting));
+        const QSize size = art.size();
         const QPoint at = center_
                               ? QPoint((width() - size.width()) / 2, (height() - size.height()) / 2)
                               : QPoint(0, 0);
-        painter.drawPixmap(at, picture_);
+        painter.drawPixmap(at, drawn);
     }
     if (hasFocus()) {
         QStyleOptionFocusRect option;

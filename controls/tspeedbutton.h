@@ -8,14 +8,14 @@
 // working in, but Tab reaches it, and then Enter or Space presses it.
 class TSpeedButton : public QToolButton {
     Q_OBJECT
-    Q_PROPERTY(QPixmap glyph READ glyph WRITE setGlyph)
+    Q_PROPERTY(QIcon glyph READ glyph WRITE setGlyph)
     Q_PROPERTY(int numGlyphs READ numGlyphs WRITE setNumGlyphs)
 
 public:
     explicit TSpeedButton(QWidget *parent = nullptr);
 
-    QPixmap glyph() const { return glyph_.strip(); }
-    void setGlyph(const QPixmap &glyph) { glyph_.setStrip(this, glyph); }
+    QIcon glyph() const { return glyph_.strip(); }
+    void setGlyph(const QIcon &glyph) { glyph_.setStrip(this, glyph); }
     int numGlyphs() const { return glyph_.cells(); }
     void setNumGlyphs(int count) { glyph_.setCells(this, count); }
 

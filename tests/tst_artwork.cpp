@@ -22,6 +22,8 @@ private slots:
     void glyphBitmapIs4BitUncompressed();
     void glyphCells_data();
     void glyphCells();
+    void doubleSizeDrawing_data();
+    void doubleSizeDrawing();
 };
 
 namespace {
@@ -57,6 +59,16 @@ void TestArtwork::picture_data() {
         << ":/images/tick-glyph.bmp" << QByteArray("bmp") << QSize(32, 16) << 16;
     QTest::newRow("close glyph: 36x18 BMP in 16 colours")
         << ":/images/close-glyph.bmp" << QByteArray("bmp") << QSize(36, 18) << 16;
+    QTest::newRow("double portrait: 128x128 colour JPEG")
+        << ":/images/portrait@2x.jpg" << QByteArray("jpeg") << QSize(128, 128) << 0;
+    QTest::newRow("double banner: 338x82 colour JPEG")
+        << ":/images/banner@2x.jpg" << QByteArray("jpeg") << QSize(338, 82) << 0;
+    QTest::newRow("double help glyph: 64x32 BMP in 16 colours")
+        << ":/images/help-glyph@2x.bmp" << QByteArray("bmp") << QSize(64, 32) << 16;
+    QTest::newRow("double tick glyph: 64x32 BMP in 16 colours")
+        << ":/images/tick-glyph@2x.bmp" << QByteArray("bmp") << QSize(64, 32) << 16;
+    QTest::newRow("double close glyph: 72x36 BMP in 16 colours")
+        << ":/images/close-glyph@2x.bmp" << QByteArray("bmp") << QSize(72, 36) << 16;
     QTest::newRow("window icon 16: PNG in 16 colours")
         << ":/icons/brackenfold-16.png" << QByteArray("png") << QSize(16, 16) << 16;
     QTest::newRow("window icon 32: PNG in 16 colours")
@@ -91,9 +103,12 @@ void TestArtwork::picture() {
 
 void TestArtwork::glyphBitmapIs4BitUncompressed_data() {
     QTest::addColumn<QString>("path");
-    QTest::newRow("help glyph") << ":/images/help-glyph.bmp";
-    QTest::newRow("tick glyph") << ":/images/tick-glyph.bmp";
-    QTest::newRow("close glyph") << ":/images/close-glyph.bmp";
+    for (const char *name : {"help-glyph", "tick-glyph", "close-glyph"}) {
+        for (const char *size : {"", "@2x"}) {
+            const QByteArray row = QByteArray(name) + size + ".bmp";
+            QTest::newRow(row.constData()) << QStringLiteral(":/images/") + QLatin1String(row);
+        }
+    }
 }
 
 // The glyph buttons take a classic 4-bit device-independent bitmap; Qt reads deeper ones just
@@ -126,6 +141,59 @@ void TestArtwork::glyphCells_data() {
         << ":/images/tick-glyph.bmp" << 16 << purple;
     QTest::newRow("close glyph: olive transparent colour in both cells")
         << ":/images/close-glyph.bmp" << 18 << olive;
+    QTest::newRow("double help glyph: olive transparent colour in both cells")
+        << ":/images/help-glyph@2x.bmp" << 32 << olive;
+    QTest::newRow("double tick glyph: purple transparent colour in both cells")
+        << ":/images/tick-glyph@2x.bmp" << 32 << purple;
+    QTest::newRow("double close glyph: olive transparent colour in both cells")
+        << ":/images/close-glyph@2x.bmp" << 36 << olive;
+}
+
+void TestArtwork::doubleSizeDrawing_data() {
+    QTest::addColumn<QString>("ordinary");
+    QTest::addColumn<bool>("pixelArt");
+    // How far, on average over the channels of every pixel, the double drawing may stray from
+    // the ordinary one: JPEG and the lettering, rendered afresh at each size, for the pictures;
+    // the rounded-off steps for the glyphs.
+    QTest::addColumn<double>("tolerance");
+    QTest::newRow("portrait") << ":/images/portrait.jpg" << false << 3.0;
+    QTest::newRow("banner") << ":/images/banner.jpg" << false << 6.0;
+    QTest::newRow("help glyph") << ":/images/help-glyph.bmp" << true << 12.0;
+    QTest::newRow("tick glyph") << ":/images/tick-glyph.bmp" << true << 12.0;
+    QTest::newRow("close glyph") << ":/images/close-glyph.bmp" << true << 12.0;
+}
+
+// Qt serves name@2x.ext to high-density screens in place of name.ext, so it must be the same
+// design: twice the size, the same palette for pixel art, and alike once reduced.
+void TestArtwork::doubleSizeDrawing() {
+    QFETCH(QString, ordinary);
+    QFETCH(bool, pixelArt);
+    QFETCH(double, tolerance);
+
+    QString doubled = ordinary;
+    doubled.insert(doubled.lastIndexOf(u'.'), QStringLiteral("@2x"));
+    const QImage small = QImage(ordinary).convertToFormat(QImage::Format_RGB32);
+    const QImage large = QImage(doubled).convertToFormat(QImage::Format_RGB32);
+    QVERIFY2(!large.isNull(), qPrintable(doubled + QStringLiteral(" is not in the resources")));
+    QCOMPARE(large.size(), small.size() * 2);
+    if (pixelArt)
+        QCOMPARE(distinctColours(large), distinctColours(small));
+
+    // Compared at half the ordinary size, where a dither and its finer weave look alike.
+    const QSize half = small.size() / 2;
+    const QImage a = small.scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage b = large.scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    double difference = 0;
+    for (int y = 0; y < half.height(); ++y) {
+        for (int x = 0; x < half.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            difference +=
+                qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
+        }
+    }
+    difference /= 3.0 * half.width() * half.height();
+    QVERIFY2(difference <= tolerance,
+             qPrintable(QStringLiteral("reduced, it differs by %1 a channel").arg(difference)));
 }
 
 void TestArtwork::glyphCells() {

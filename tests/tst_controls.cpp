@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "scaledart.h"
 #include "tapplication.h"
 #include "tbitbtn.h"
 #include "tform.h"
@@ -43,14 +44,47 @@ std::unique_ptr<PlainForm> createForm() {
     return std::unique_ptr<PlainForm>(form);
 }
 
-QPixmap twoCellStrip(QColor transparent) {
-    QImage strip(32, 16, QImage::Format_RGB32);
+QPixmap twoCellStrip(QColor transparent, int scale = 1, QColor normal = Qt::red,
+                     QColor disabled = Qt::gray) {
+    QImage strip(32 * scale, 16 * scale, QImage::Format_RGB32);
     strip.fill(transparent);
-    for (int x = 4; x < 12; ++x)
-        strip.setPixelColor(x, 8, Qt::red);
-    for (int x = 20; x < 28; ++x)
-        strip.setPixelColor(x, 8, Qt::gray);
-    return QPixmap::fromImage(strip);
+    for (int x = 4 * scale; x < 12 * scale; ++x)
+        strip.setPixelColor(x, 8 * scale, normal);
+    for (int x = 20 * scale; x < 28 * scale; ++x)
+        strip.setPixelColor(x, 8 * scale, disabled);
+    QPixmap pixmap = QPixmap::fromImage(strip);
+    pixmap.setDevicePixelRatio(scale);
+    return pixmap;
+}
+
+// Pixel art whose drawings tell apart by colour: the ordinary one red and magenta, the
+// double one green and cyan, each in columns one pixel wide, so a smoothed copy has blends
+// in it and one enlarged pixel by pixel has none.
+QImage columns(QSize size, QRgb even, QRgb odd) {
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, (x + y) % 2 == 0 ? even : odd);
+    }
+    return image;
+}
+const QImage ordinaryDrawing = columns({4, 2}, qRgb(255, 0, 0), qRgb(255, 0, 255));
+const QImage doubleDrawing = columns({8, 4}, qRgb(0, 255, 0), qRgb(0, 255, 255));
+
+// True when every pixel of `image` repeats one of `source`'s, each the same whole number
+// of times across and down.
+bool enlargedPixelByPixel(const QImage &image, const QImage &source) {
+    if (image.width() % source.width() != 0 || image.height() % source.height() != 0)
+        return false;
+    const int fx = image.width() / source.width();
+    const int fy = image.height() / source.height();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != source.pixel(x / fx, y / fy))
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -71,6 +105,10 @@ private Q_SLOTS:
     void tabControlKeepsAnIndexSetBeforeItsTabs();
 
     void glyphCellsAreTransparentAtTheirCornerColour();
+    void artServesEachScale_data();
+    void artServesEachScale();
+    void glyphServesEachScaleFromItsDrawings_data();
+    void glyphServesEachScaleFromItsDrawings();
     void closeButtonClosesItsWindow();
     void closeButtonHasItsStockLook();
 
@@ -183,6 +221,119 @@ void TestControls::glyphCellsAreTransparentAtTheirCornerColour() {
     // The second cell is the disabled look, not a greyed copy of the first.
     QCOMPARE(disabled.pixelColor(5, 8), QColor(Qt::gray));
     QCOMPARE(qAlpha(disabled.pixel(15, 15)), 0);
+}
+
+void TestControls::artServesEachScale_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<bool>("withDouble");
+    QTest::addColumn<bool>("fromDouble");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("crisp");
+
+    const int painting = ScaledArt::Painting, pixelArt = ScaledArt::PixelArt;
+    QTest::newRow("painting at 1: the ordinary drawing as drawn")
+        << painting << 1.0 << true << false << QSize(4, 2) << true;
+    QTest::newRow("painting at 1.25: the double drawing reduced")
+        << painting << 1.25 << true << true << QSize(5, 3) << false;
+    QTest::newRow("painting at 1.5: the double drawing reduced")
+        << painting << 1.5 << true << true << QSize(6, 3) << false;
+    QTest::newRow("painting at 2: the double drawing as drawn")
+        << painting << 2.0 << true << true << QSize(8, 4) << true;
+    QTest::newRow("painting at 3: the double drawing, the largest there is, enlarged")
+        << painting << 3.0 << true << true << QSize(12, 6) << false;
+    QTest::newRow("painting at 2 with no double drawing: the ordinary one enlarged")
+        << painting << 2.0 << false << false << QSize(8, 4) << false;
+    QTest::newRow("pixel art at 1: the ordinary drawing as drawn")
+        << pixelArt << 1.0 << true << false << QSize(4, 2) << true;
+    QTest::newRow("pixel art at 1.25: the double drawing reduced once")
+        << pixelArt << 1.25 << true << true << QSize(5, 3) << false;
+    QTest::newRow("pixel art at 1.5: the double drawing reduced once")
+        << pixelArt << 1.5 << true << true << QSize(6, 3) << false;
+    QTest::newRow("pixel art at 2: the double drawing as drawn")
+        << pixelArt << 2.0 << true << true << QSize(8, 4) << true;
+    QTest::newRow("pixel art at 3: the ordinary drawing tripled pixel by pixel")
+        << pixelArt << 3.0 << true << false << QSize(12, 6) << true;
+    QTest::newRow("pixel art at 4: the double drawing doubled pixel by pixel")
+        << pixelArt << 4.0 << true << true << QSize(16, 8) << true;
+    QTest::newRow("pixel art at 2 with no double drawing: the ordinary one doubled")
+        << pixelArt << 2.0 << false << false << QSize(8, 4) << true;
+    QTest::newRow("pixel art at 1.5 with no double drawing: the ordinary one doubled, reduced")
+        << pixelArt << 1.5 << false << false << QSize(6, 3) << false;
+}
+
+void TestControls::artServesEachScale() {
+    QFETCH(int, kind);
+    QFETCH(qreal, scale);
+    QFETCH(bool, withDouble);
+    QFETCH(bool, fromDouble);
+    QFETCH(QSize, size);
+    QFETCH(bool, crisp);
+
+    const ScaledArt art(ordinaryDrawing, withDouble ? doubleDrawing : QImage());
+    QCOMPARE(art.size(), QSize(4, 2));
+    const QImage image =
+        art.forScale(scale, ScaledArt::Kind(kind)).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(image.size(), size);
+    QCOMPARE(image.devicePixelRatio(), scale);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            QVERIFY2(fromDouble ? qRed(pixel) == 0 && qGreen(pixel) == 255
+                                : qRed(pixel) == 255 && qGreen(pixel) == 0,
+                     qPrintable(QStringLiteral("pixel %1,%2 is #%3 from the other drawing")
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(pixel & 0xffffff, 6, 16, QLatin1Char('0'))));
+        }
+    }
+    QCOMPARE(enlargedPixelByPixel(image, fromDouble ? doubleDrawing : ordinaryDrawing), crisp);
+}
+
+void TestControls::glyphServesEachScaleFromItsDrawings_data() {
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("ink");
+    QTest::addColumn<QColor>("colour");
+
+    // The ordinary strip's ink is red and grey, the double one's blue and black.
+    QTest::newRow("normal at 1: the ordinary cell")
+        << 1.0 << int(QIcon::Normal) << QSize(16, 16) << QPoint(5, 8) << QColor(Qt::red);
+    QTest::newRow("normal at 2: the double cell")
+        << 2.0 << int(QIcon::Normal) << QSize(32, 32) << QPoint(10, 16) << QColor(Qt::blue);
+    QTest::newRow("disabled at 2: the double cell's disabled glyph")
+        << 2.0 << int(QIcon::Disabled) << QSize(32, 32) << QPoint(10, 16) << QColor(Qt::black);
+    QTest::newRow("normal at 3: the ordinary cell tripled")
+        << 3.0 << int(QIcon::Normal) << QSize(48, 48) << QPoint(15, 25) << QColor(Qt::red);
+    QTest::newRow("normal at 1.5: the double cell reduced")
+        << 1.5 << int(QIcon::Normal) << QSize(24, 24) << QPoint(8, 12) << QColor(Qt::blue);
+}
+
+void TestControls::glyphServesEachScaleFromItsDrawings() {
+    QFETCH(qreal, scale);
+    QFETCH(int, mode);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, ink);
+    QFETCH(QColor, colour);
+
+    const QColor olive(0x80, 0x80, 0x00);
+    QIcon strip(twoCellStrip(olive));
+    strip.addPixmap(twoCellStrip(olive, 2, Qt::blue, Qt::black));
+    QCOMPARE(glyphCellSize(strip, 2), QSize(16, 16));
+
+    const QPixmap pixmap = glyphIcon(strip, 2).pixmap(QSize(16, 16), scale, QIcon::Mode(mode));
+    QCOMPARE(pixmap.size(), size);
+    QCOMPARE(pixmap.devicePixelRatio(), scale);
+    const QImage image = pixmap.toImage();
+    // Reduced, the ink is partly transparent at its edge but keeps its colour.
+    const QColor drawn = image.pixelColor(ink);
+    QVERIFY2(drawn.alpha() > 0 && qAbs(drawn.red() - colour.red()) <= 2 &&
+                 qAbs(drawn.green() - colour.green()) <= 2 &&
+                 qAbs(drawn.blue() - colour.blue()) <= 2,
+             qPrintable(drawn.name(QColor::HexArgb)));
+    QCOMPARE(qAlpha(image.pixel(0, image.height() - 1)), 0);
+    QCOMPARE(qAlpha(image.pixel(image.width() - 1, 0)), 0);
 }
 
 void TestControls::closeButtonClosesItsWindow() {
