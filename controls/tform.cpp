@@ -43,6 +43,10 @@ void TForm::applyWindowFlags() {
 void TForm::fixSize(QSize clientSize) {
     // Equal minimum and maximum sizes are what window managers read as "not resizable".
     setFixedSize(clientSize);
+    // Scaled by a fractional factor, Qt tells the window manager that the window grows in
+    // steps of two device pixels counted from a base size of nothing, and the manager cuts
+    // an odd height short by one; counted from the window's own size, the steps leave it be.
+    setBaseSize(clientSize);
 }
 
 void TForm::setPosition(Position position) {
@@ -55,13 +59,8 @@ void TForm::setFontPixelSize(int pixels) {
     setFont(changed);
 }
 
-int TForm::Width() const {
-    return frameGeometry().width();
-}
-
-void TForm::SetWidth(int width) {
-    const int frame = frameGeometry().width() - geometry().width();
-    const QSize client(width - frame, height());
+void TForm::SetClientWidth(int width) {
+    const QSize client(width, height());
     if (style_ == bsSingle)
         fixSize(client);
     else

@@ -31,9 +31,9 @@ public:
     int fontPixelSize() const { return font().pixelSize(); }
     void setFontPixelSize(int pixels);
 
-    // The outer width, frame included, as the window manager draws it.
-    int Width() const;
-    void SetWidth(int width);
+    // Sets the width of the client area, whatever frame the window manager draws around it;
+    // the window keeps its place and its height.
+    void SetClientWidth(int width);
 
 Q_SIGNALS:
     void OnCreate();

@@ -133,8 +133,11 @@ void TForm1::SpeedButton1Click(QObject *) {
     PanelHelp->setVisible(false);
 }
 
+// The window's client width is set rather than its outer width: 440 pixels leave the same
+// margin beside the panel as 240 leave beside the interface, and closing the panel brings
+// back the 240 the window started with, whatever frame the window manager draws.
 void TForm1::Image2Click(QObject *) {
-    SetWidth(448);
+    SetClientWidth(440);
     Panel5->setVisible(true);
 }
 
@@ -147,7 +150,7 @@ void TForm1::BitBtn2Click(QObject *) {
             TabControl1->setFocus();
     }
     Panel5->setVisible(false);
-    SetWidth(248);
+    SetClientWidth(240);
 }
 
 void TForm1::CopyAward(QObject *) {

@@ -112,7 +112,7 @@ private Q_SLOTS:
     void closeButtonClosesItsWindow();
     void closeButtonHasItsStockLook();
 
-    void formWidthIsTheOuterWidth();
+    void formClientWidthKeepsPlaceAndHeight();
     void formIsCentredWhenFirstShown();
 
     void imageClicksOnlyWhenReleasedOverIt();
@@ -354,16 +354,14 @@ void TestControls::closeButtonHasItsStockLook() {
     QVERIFY(!button.autoDefault());
 }
 
-void TestControls::formWidthIsTheOuterWidth() {
+void TestControls::formClientWidthKeepsPlaceAndHeight() {
     const auto created = createForm();
     PlainForm &form = *created;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const int frame = form.frameGeometry().width() - form.width();
     const QPoint topLeft = form.pos();
-    form.SetWidth(448);
-    QCOMPARE(form.Width(), 448);
-    QCOMPARE(form.width(), 448 - frame);
+    form.SetClientWidth(440);
+    QCOMPARE(form.width(), 440);
     QCOMPARE(form.pos(), topLeft);
     QCOMPARE(form.height(), 100);
     QCOMPARE(form.minimumSize(), form.maximumSize());

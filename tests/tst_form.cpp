@@ -448,19 +448,23 @@ void TestForm::informationPanel() {
     QWidget *panel = fixture.control("Panel5");
 
     QTest::mouseClick(fixture.control("Image2"), Qt::LeftButton);
-    QCOMPARE(form->Width(), 448);
+    QCOMPARE(form->width(), 440);
     QVERIFY(panel->isVisible());
     QCOMPARE(form->pos(), topLeft);
     QCOMPARE(form->frameGeometry().height(), height);
     QCOMPARE(form->minimumSize(), form->maximumSize());
+    // Beside the panel, the window has the margin it has beside the interface when narrow.
+    const QRect interface = fixture.control("Panel2")->geometry();
+    QCOMPARE(form->width() - (panel->x() + panel->width()),
+             240 - (interface.x() + interface.width()));
 
     QTest::mouseClick(fixture.control("Image2"), Qt::LeftButton);
-    QCOMPARE(form->Width(), 448);
+    QCOMPARE(form->width(), 440);
     QVERIFY(panel->isVisible());
 
     QTest::mouseClick(fixture.control("BitBtn2"), Qt::LeftButton);
     QVERIFY(!panel->isVisible());
-    QCOMPARE(form->Width(), 248);
+    QCOMPARE(form->width(), 240);
     QCOMPARE(form->pos(), topLeft);
     QCOMPARE(form->minimumSize(), form->maximumSize());
 }
@@ -471,7 +475,7 @@ void TestForm::informationPanelSurvivesPageChanges() {
     QTest::mouseClick(fixture.control("Image2"), Qt::LeftButton);
     fixture.clickTab(0);
     QVERIFY(fixture.control("Panel5")->isVisible());
-    QCOMPARE(fixture.form->Width(), 448);
+    QCOMPARE(fixture.form->width(), 440);
     // The banner is hidden with the About page, so it cannot be clicked from here.
     QVERIFY(!fixture.control("Image2")->isVisible());
 }

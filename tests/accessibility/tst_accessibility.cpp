@@ -294,10 +294,10 @@ void TestAccessibility::bannerIsPressedOnlyWhereAMouseCouldClickIt() {
 
     press(banner);
     QVERIFY(information->isVisible());
-    QCOMPARE(fixture.form->Width(), 448);
+    QCOMPARE(fixture.form->width(), 440);
     press(fixture.control("BitBtn2"));
     QTRY_VERIFY(!information->isVisible());
-    QCOMPARE(fixture.form->Width(), 248);
+    QCOMPARE(fixture.form->width(), 240);
 }
 
 BRACKENFOLD_TEST_MAIN(TestAccessibility)

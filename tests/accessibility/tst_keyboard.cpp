@@ -160,13 +160,13 @@ void TestKeyboard::bannerKeys() {
     press(Qt::Key_Tab);
     press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), fixture.control("Image2"));
-    const int width = fixture.form->Width();
+    const int width = fixture.form->width();
 
     press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     // A click by mnemonic is animated; give it time to land.
     QTest::qWait(200);
     QCOMPARE(fixture.control("Panel5")->isVisibleTo(fixture.form.get()), opens);
-    QCOMPARE(fixture.form->Width(), opens ? 448 : width);
+    QCOMPARE(fixture.form->width(), opens ? 440 : width);
     QVERIFY(fixture.form->isVisible());
 }
 
@@ -205,7 +205,7 @@ void TestKeyboard::informationPanelClosedByKeyboard() {
 
     press(Qt::Key_Return);
     QVERIFY(!fixture.control("Panel5")->isVisible());
-    QCOMPARE(fixture.form->Width(), 248);
+    QCOMPARE(fixture.form->width(), 240);
     QCOMPARE(QApplication::focusWidget(), named(fixture, focusAfter));
 }
 

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # usage: wayland-window.sh PROGRAM DESKTOP_FILE
 # Runs PROGRAM as a native Wayland client of a headless weston and reads the protocol log
-# to prove its window was created, named for the menu entry in DESKTOP_FILE, and shown.
+# to prove its window was created, named for the menu entry in DESKTOP_FILE, and shown;
+# then opens and closes the information panel over AT-SPI, as nothing else can reach a
+# headless compositor's windows, and reads from weston where it shows the window.
 set -euo pipefail
 program=$1 desktop_file=$2
+here=$(cd "$(dirname "$0")" && pwd)
 
 source "$(dirname "$0")/../window/lib.sh"
 name=wayland
@@ -17,14 +20,22 @@ mkdir -m 0700 "$XDG_RUNTIME_DIR"
 socket=brackenfold-test
 unset DISPLAY
 
-weston --backend=headless-backend.so --socket="$socket" --idle-time=0 \
+# --debug lets weston-debug read the compositor's scene graph.
+weston --backend=headless-backend.so --socket="$socket" --idle-time=0 --debug \
     --log="$work/weston.log" >/dev/null 2>&1 &
 weston=$!
 pids+=("$weston")
 wait_for 20 test -S "$XDG_RUNTIME_DIR/$socket" || fail "weston did not open its socket"
 
+# A session bus of its own, on which the program's accessibility bus is started.
+dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >/dev/null 2>&1 &
+pids+=($!)
+wait_for 10 test -s "$work/bus" || fail "the session bus did not start"
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
+export DBUS_SESSION_BUS_ADDRESS
+
 QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$socket" WAYLAND_DEBUG=1 \
-    "$program" >"$work/program.log" 2>&1 &
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")
 
@@ -54,9 +65,31 @@ grep -q 'xdg_toplevel@[0-9]*\.set_min_size(240, 322)' "$work/program.log" &&
     grep -q 'xdg_toplevel@[0-9]*\.set_max_size(240, 322)' "$work/program.log" ||
     fail "the window does not ask for a fixed 240x322"
 
-# Still up a second later: it did not fail just after mapping. SIGTERM must then end it, by
-# its own clean exit or by the signal itself (status 143), not by a crash on the way out.
-sleep 1
+# The window as weston shows it: "x y width height" of its client area, which the program
+# draws opaque, inside the view with the decorations it draws around it.
+client_area() {
+    WAYLAND_DISPLAY="$socket" timeout 5 weston-debug scene-graph 2>/dev/null | awk '
+        /top-level window .Brackenfold. of/ { inside = 1; next }
+        inside && /View [0-9]+ \(/ { exit }
+        inside && /opaque: \(/ { print; exit }' |
+        sed -n 's/.*(\(-*[0-9]*\), \(-*[0-9]*\)) -> (\(-*[0-9]*\), \(-*[0-9]*\)).*/\1 \2 \3 \4/p' |
+        awk '{ print $1, $2, $3 - $1, $4 - $2 }'
+}
+read -r x0 y0 w0 h0 < <(client_area) || fail "weston shows no client area of the window"
+[ "$w0" -eq 240 ] || fail "the window's client area is $w0 wide at first"
+client_is() { [ "$(client_area)" = "$x0 $y0 $1 $h0" ]; }
+press() { /usr/bin/python3 "$here/../accessibility/atspi-press.py" "$program_pid" "$@"; }
+press "Show the publishing information" >>"$work/press.log" 2>&1 ||
+    fail "could not press the banner: $(cat "$work/press.log")"
+wait_for 10 client_is 440 ||
+    fail "opening the panel left the client area at $(client_area), not $x0 $y0 440 $h0"
+press "Close" "Closes the publishing information" >>"$work/press.log" 2>&1 ||
+    fail "could not press the panel's Close: $(cat "$work/press.log")"
+wait_for 10 client_is 240 ||
+    fail "closing the panel left the client area at $(client_area), not $x0 $y0 240 $h0"
+
+# Still up: it did not fail after mapping or resizing. SIGTERM must then end it, by its own
+# clean exit or by the signal itself (status 143), not by a crash on the way out.
 program_running || fail "the program ended by itself after showing its window"
 kill -TERM "$program_pid"
 wait_for 10 program_ended || fail "the program was still running 10 s after SIGTERM"
@@ -65,4 +98,5 @@ wait "$program_pid" || status=$?
 [ "$status" -eq 0 ] || [ "$status" -eq 143 ] ||
     fail "the program ended with status $status after SIGTERM"
 kill -0 "$weston" 2>/dev/null || fail "weston ended while the program ran"
-echo "wayland: xdg_toplevel app_id $app_id, title Brackenfold, shown, ended by SIGTERM"
+echo "wayland: xdg_toplevel app_id $app_id, title Brackenfold, shown; client area 240, 440" \
+    "with the panel open and 240 after, at $x0,$y0; ended by SIGTERM"

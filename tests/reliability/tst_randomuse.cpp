@@ -243,8 +243,8 @@ public:
             return QStringLiteral("the information panel is %1, it should be %2")
                 .arg(shownInWindow("Panel5") ? u"open" : u"closed",
                      infoPanel ? u"open" : u"closed");
-        const int width = fixture.form->Width();
-        const int expected = infoPanel ? 448 : infoPanelOpened ? 248 : 240;
+        const int width = fixture.form->width();
+        const int expected = infoPanel ? 440 : 240;
         if (width != expected)
             return QStringLiteral("the window is %1 wide with the panel %2, not %3")
                 .arg(width)
@@ -298,7 +298,7 @@ private:
         } else if (widget == control("SpeedButton1")) {
             helpOverlay = false;
         } else if (widget == control("Image2")) {
-            infoPanel = infoPanelOpened = true;
+            infoPanel = true;
         } else if (widget == control("BitBtn2")) {
             infoPanel = false;
         }
@@ -401,7 +401,6 @@ private:
     bool helpOverlay = false;
     bool helpDismissed = false;
     bool infoPanel = false;
-    bool infoPanelOpened = false;
 };
 
 struct Failure {

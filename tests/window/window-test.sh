@@ -183,20 +183,22 @@ frame.centred)
         fail "the frame's centre is off the screen's centre by more than the frame allows"
     ;;
 frame.information-panel)
+    # The client area, whatever the frame: 440 wide with the panel open, back to the 240 it
+    # started with after, its left edge, top and height kept.
     start_program "${launch[@]}"
-    read -r x0 y0 w0 _ < <(outer_geometry)
-    [ "$w0" -eq $((240 + $(frame_extents | awk '{ print $1 + $2 }'))) ] ||
-        fail "the first view is $w0 wide outside"
+    read -r x0 y0 w0 h0 < <(client_geometry)
+    [ "$w0" -eq 240 ] || fail "the first view is $w0 wide"
     # The manager settles a resize in more than one step on a loaded machine, so each
-    # reading waits for the frame to reach its place rather than taking the first one.
-    outer_is() { read -r x y w _ < <(outer_geometry) && [ "$x,$y,$w" = "$x0,$y0,$1" ]; }
+    # reading waits for the window to reach its place rather than taking the first one.
+    client_is() { read -r x y w h < <(client_geometry) && [ "$x,$y,$w,$h" = "$x0,$y0,$1,$h0" ]; }
     click_at "${banner[@]}"
-    wait_for 5 outer_is 448 ||
-        fail "opening the panel left the frame at $(outer_geometry), not $x0 $y0 448 wide"
+    wait_for 5 client_is 440 ||
+        fail "opening the panel left the client area at $(client_geometry), not $x0 $y0 440 $h0"
     click_at "${panel_close_button[@]}"
-    wait_for 5 outer_is 248 ||
-        fail "closing the panel left the frame at $(outer_geometry), not $x0 $y0 248 wide"
-    echo "$name: outer width 448 with the panel open and 248 after, frame stayed at $x0,$y0"
+    wait_for 5 client_is 240 ||
+        fail "closing the panel left the client area at $(client_geometry), not $x0 $y0 240 $h0"
+    echo "$name: client area 440 wide with the panel open and 240 after, at $x0,$y0" \
+        "with the frame's extents $(frame_extents)"
     press alt+F4
     expect_clean_exit "Alt+F4 after the panel"
     ;;
