@@ -1,6 +1,7 @@
 #include "tform.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 
@@ -67,16 +68,29 @@ void TForm::SetClientWidth(int width) {
         resize(client);
 }
 
-void TForm::showEvent(QShowEvent *event) {
-    if (!shownBefore && position_ == poScreenCenter) {
-        if (const QScreen *screen = this->screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
-    }
-    shownBefore = true;
-    QWidget::showEvent(event);
+void TForm::setVisible(bool visible) {
+    // Placed before it is first shown, while the window does not exist yet on the screen:
+    // the place is then taken as that of the frame, which the window manager has not drawn
+    // yet, so a window larger than the screen keeps its title bar on it.
+    if (visible && !shownBefore && position_ == poScreenCenter)
+        placeOnPrimaryScreen();
+    shownBefore = shownBefore || visible;
+    QWidget::setVisible(visible);
+}
+
+void TForm::placeOnPrimaryScreen() {
+    // The primary screen, where a window opens unless placed: screen() would name whichever
+    // screen the window's stored place happens to lie on.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    QRect frame = frameGeometry();
+    frame.moveCenter(available.center());
+    // Larger than the work area, the window keeps its top-left corner on it.
+    frame.moveLeft(qMax(frame.left(), available.left()));
+    frame.moveTop(qMax(frame.top(), available.top()));
+    move(frame.topLeft());
 }
 
 void TForm::keyPressEvent(QKeyEvent *event) {

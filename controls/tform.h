@@ -31,6 +31,8 @@ public:
     int fontPixelSize() const { return font().pixelSize(); }
     void setFontPixelSize(int pixels);
 
+    void setVisible(bool visible) override;
+
     // Sets the width of the client area, whatever frame the window manager draws around it;
     // the window keeps its place and its height.
     void SetClientWidth(int width);
@@ -43,7 +45,6 @@ protected:
     // escaping its handler is reported; called once, before OnCreate.
     virtual void buildLayout() = 0;
 
-    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -51,6 +52,7 @@ private:
     void createFromLayout();
     void applyWindowFlags();
     void fixSize(QSize clientSize);
+    void placeOnPrimaryScreen();
 
     BorderStyle style_ = bsSizeable;
     BorderIcons icons = BorderIcons(biSystemMenu | biMinimize | biMaximize);

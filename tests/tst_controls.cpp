@@ -113,7 +113,8 @@ private Q_SLOTS:
     void closeButtonHasItsStockLook();
 
     void formClientWidthKeepsPlaceAndHeight();
-    void formIsCentredWhenFirstShown();
+    void formIsPlacedOnThePrimaryScreen_data();
+    void formIsPlacedOnThePrimaryScreen();
 
     void imageClicksOnlyWhenReleasedOverIt();
     void imageDrawsCentredOrAtTheTopLeft();
@@ -367,16 +368,54 @@ void TestControls::formClientWidthKeepsPlaceAndHeight() {
     QCOMPARE(form.minimumSize(), form.maximumSize());
 }
 
-void TestControls::formIsCentredWhenFirstShown() {
+void TestControls::formIsPlacedOnThePrimaryScreen_data() {
+    QTest::addColumn<QSize>("extra");
+    QTest::addColumn<bool>("centredAcross");
+    QTest::addColumn<bool>("centredDown");
+    QTest::newRow("smaller than the work area: centred on it") << QSize(0, 0) << true << true;
+    QTest::newRow("taller than the work area: its top on it, centred across")
+        << QSize(0, 100) << true << false;
+    QTest::newRow("wider than the work area: its left edge on it, centred down")
+        << QSize(100, 0) << false << true;
+    QTest::newRow("larger than the work area: its top-left corner on it")
+        << QSize(100, 100) << false << false;
+}
+
+// Run on the one screen of the offscreen platform and, registered once more, on two, the
+// primary one not at the origin (see CMakeLists.txt).
+void TestControls::formIsPlacedOnThePrimaryScreen() {
+    QFETCH(QSize, extra);
+    QFETCH(bool, centredAcross);
+    QFETCH(bool, centredDown);
+
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     const auto created = createForm();
     PlainForm &form = *created;
+    const QSize frame = form.frameGeometry().size() - form.size();
+    // `extra` pixels larger than the work area, frame included, where it is set.
+    form.setFixedSize(extra.width() ? available.width() + extra.width() - frame.width() : 200,
+                      extra.height() ? available.height() + extra.height() - frame.height() : 100);
     form.setPosition(TForm::poScreenCenter);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const QPoint offset =
-        form.frameGeometry().center() - form.screen()->availableGeometry().center();
-    QVERIFY2(offset.manhattanLength() <= 2,
-             qPrintable(QStringLiteral("off by %1,%2").arg(offset.x()).arg(offset.y())));
+
+    const QRect placed = form.frameGeometry();
+    const QString where = QStringLiteral("placed at %1,%2 %3x%4 on %5,%6 %7x%8")
+                              .arg(placed.x())
+                              .arg(placed.y())
+                              .arg(placed.width())
+                              .arg(placed.height())
+                              .arg(available.x())
+                              .arg(available.y())
+                              .arg(available.width())
+                              .arg(available.height());
+    // Placed before its frame exists, the window may be off centre by half the frame.
+    const QSize slack = (placed.size() - form.size()) / 2 + QSize(1, 1);
+    const QPoint offset = placed.center() - available.center();
+    QVERIFY2(centredAcross ? qAbs(offset.x()) <= slack.width() : placed.left() == available.left(),
+             qPrintable(where));
+    QVERIFY2(centredDown ? qAbs(offset.y()) <= slack.height() : placed.top() == available.top(),
+             qPrintable(where));
 }
 
 void TestControls::imageClicksOnlyWhenReleasedOverIt() {

@@ -68,9 +68,11 @@ wait_for() {
     done
 }
 
+# Starts Xvfb with one screen of SIZE (default 1024x768) and openbox on it.
 start_display() {
+    local size=${1:-1024x768}
     # -displayfd picks a free display number and writes it once the server takes clients.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     pids+=($!)
     wait_for 20 grep -q '^[0-9]' "$work/display" ||
         fail "Xvfb did not start: $(cat "$work/xvfb.log")"

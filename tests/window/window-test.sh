@@ -8,7 +8,13 @@ BRACKENFOLD_TEST_NAME="window.$case"
 source "$(dirname "$0")/lib.sh"
 
 watchdog 90
-start_display
+case $case in
+frame.primary-screen) display_size=2048x768 ;;
+frame.small-screen) display_size=320x240 ;;
+frame.fits-at-1.5x) display_size=1366x768 ;;
+*) display_size=1024x768 ;;
+esac
+start_display "$display_size"
 
 # Client-area positions, from the stored layout: the Close button (Panel2 8,8 + 8,272,
 # 65x25), the banner on the About page (Panel2 + Panel1 8,200, 209x65) and the
@@ -201,6 +207,64 @@ frame.information-panel)
         "with the frame's extents $(frame_extents)"
     press alt+F4
     expect_clean_exit "Alt+F4 after the panel"
+    ;;
+frame.primary-screen | frame.small-screen | frame.fits-at-1.5x)
+    # Two monitors side by side, the primary one on the right: the window opens centred on
+    # it, not on the monitor at the origin. A screen smaller than the window: its top-left
+    # corner stays on the screen, with the title bar, and it is centred across, where it
+    # fits. A common laptop screen at its usual scale: the window fits, with the panel open
+    # too.
+    expected=(0 0 "${display_size%x*}" "${display_size#*x}")
+    if [ "$case" = frame.primary-screen ]; then
+        "$(dirname "$0")/hold-monitors.py" right:1024x768+1024+0 left:1024x768+0+0 \
+            >"$work/monitors" 2>&1 &
+        pids+=($!)
+        wait_for 10 grep -q ready "$work/monitors" ||
+            fail "could not set the monitors: $(cat "$work/monitors")"
+        xrandr --listmonitors | grep -q '^ *[0-9]*: \*right 1024/[0-9]*x768/[0-9]*+1024+0' ||
+            fail "the primary monitor is not on the right: $(xrandr --listmonitors)"
+        expected=(1024 0 1024 768)
+    fi
+    scale=1
+    [ "$case" = frame.fits-at-1.5x ] && scale=1.5
+    QT_SCALE_FACTOR=$scale start_program "${launch[@]}"
+    read -r x y w h < <(outer_geometry)
+    read -r left right top bottom < <(frame_extents)
+    read -r ax ay aw ah <<<"${expected[*]}"
+    echo "$name: frame ${w}x$h at $x,$y, extents $left,$right,$top,$bottom, on ${aw}x$ah at $ax,$ay"
+    ((x >= ax && y >= ay)) || fail "the frame's top-left corner $x,$y is off the screen"
+    if ((w <= aw)); then
+        # Placed before the manager drew a frame, the window may be off centre by at most
+        # the frame's thickness.
+        dx=$((2 * (x - ax) + w - aw))
+        ((${dx#-} <= left + right + 4)) || fail "the frame is not centred across the screen"
+    else
+        ((x == ax)) || fail "the frame is wider than the screen but not at its left edge"
+    fi
+    if ((h <= ah)); then
+        dy=$((2 * (y - ay) + h - ah))
+        ((${dy#-} <= top + bottom + 4)) || fail "the frame is not centred down the screen"
+    else
+        ((y == ay)) || fail "the frame is taller than the screen but not at its top"
+    fi
+    if [ "$case" = frame.fits-at-1.5x ]; then
+        ((x + w <= ax + aw && y + h <= ay + ah)) || fail "the window does not fit on the screen"
+        # 440 and 240 by 322 at 1.5x; a window position between two whole logical pixels
+        # may be rounded on the way, but the size is the client's own.
+        client_size_is() { [ "$(client_geometry | cut -d' ' -f3-)" = "$1 483" ]; }
+        click_at 180 360
+        wait_for 5 client_size_is 660 ||
+            fail "the panel did not open to 660x483 pixels: $(client_geometry)"
+        read -r x y w h < <(outer_geometry)
+        ((x + w <= ax + aw && y + h <= ay + ah)) ||
+            fail "with the panel open, the frame ${w}x$h at $x,$y does not fit on the screen"
+        echo "$name: with the panel open, frame ${w}x$h at $x,$y"
+        click_at 512 438
+        wait_for 5 client_size_is 360 ||
+            fail "closing the panel left the window at $(client_geometry), not 360x483 pixels"
+    fi
+    press alt+F4
+    expect_clean_exit "Alt+F4"
     ;;
 session.logoff)
     [ -x "$logoff_manager" ] || fail "no session manager to test with: ${logoff_manager:-none given}"
