@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QSocketNotifier>
+#include <QStyleOptionSlider>
 
 #include <array>
 #include <cerrno>
@@ -18,14 +19,34 @@
 
 namespace {
 
-// Tooltips appear after half a second, as users of classic desktop programs expect.
 class ApplicationStyle : public QProxyStyle {
 public:
+    // Tooltips appear after half a second, as users of classic desktop programs expect.
     int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
                   QStyleHintReturn *returnData) const override {
         if (hint == SH_ToolTip_WakeUpDelay)
             return 500;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+    // Fusion draws a slider's tick marks with the pen colour its track left behind, and the
+    // track, when first drawn in a given look and put in the style's cache, leaves it at the
+    // highlight colour: the first slider drawn in each look, the Party page's first, got
+    // blue tick marks until it was drawn again. Drawn apart from the track, the tick marks
+    // always start from the outline colour.
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                            QPainter *painter, const QWidget *widget) const override {
+        const auto *slider = qstyleoption_cast<const QStyleOptionSlider *>(option);
+        if (control == CC_Slider && slider && (slider->subControls & SC_SliderGroove) &&
+            (slider->subControls & SC_SliderTickmarks)) {
+            QStyleOptionSlider part = *slider;
+            part.subControls = SC_SliderGroove;
+            QProxyStyle::drawComplexControl(control, &part, painter, widget);
+            part.subControls = slider->subControls & ~SC_SliderGroove;
+            QProxyStyle::drawComplexControl(control, &part, painter, widget);
+            return;
+        }
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
     }
 };
 

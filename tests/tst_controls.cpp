@@ -13,6 +13,7 @@
 #include "ttabcontrol.h"
 #include "ttrackbar.h"
 
+#include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSignalSpy>
@@ -100,6 +101,7 @@ private Q_SLOTS:
     void wrappingLabelWrapsWithinItsWidth();
 
     void trackBarReportsEveryScrollNotice();
+    void trackBarLooksTheSameTheFirstTimeItIsDrawn();
 
     void tabControlReportsOnlyTheUsersChoice();
     void tabControlKeepsAnIndexSetBeforeItsTabs();
@@ -180,6 +182,17 @@ void TestControls::trackBarReportsEveryScrollNotice() {
     slider.setSliderDown(false);
     QCOMPARE(changes.size(), 2);
     QCOMPARE(slider.Position(), 5);
+}
+
+// The style keeps the pictures of a slider's track in a cache; the first slider drawn with a
+// track not yet in it must not look any different, as the Party page's first did.
+void TestControls::trackBarLooksTheSameTheFirstTimeItIsDrawn() {
+    TTrackBar slider;
+    slider.setRange(1, 10);
+    slider.resize(137, 33);
+    QPixmapCache::clear();
+    const QImage first = slider.grab().toImage();
+    QCOMPARE(first, slider.grab().toImage());
 }
 
 void TestControls::tabControlReportsOnlyTheUsersChoice() {
