@@ -1,6 +1,8 @@
 #include "tbitbtn.h"
 
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
 
 TBitBtn::TBitBtn(QWidget *parent)
     : QPushButton(parent) {
@@ -22,4 +24,14 @@ void TBitBtn::setKind(Kind kind) {
 void TBitBtn::keyPressEvent(QKeyEvent *event) {
     if (!ButtonGlyph::pressOnEnter(this, event))
         QPushButton::keyPressEvent(event);
+}
+
+void TBitBtn::paintEvent(QPaintEvent *) {
+    // As QPushButton draws itself, but without smoothing pictures that do not fit their box
+    // to the device pixel: at 1.25x an 18-pixel glyph has a box of 22.5, and smoothing the
+    // glyph into it would blur the pixel art a second time.
+    QPainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
 }
