@@ -1,5 +1,6 @@
 #include "unit1.h"
 
+#include "announcer.h"
 #include "award.h"
 #include "tapplication.h"
 
@@ -44,6 +45,12 @@ void TForm1::bindEvents() {
     auto *copy = new QShortcut(QKeySequence::Copy, this);
     copy->setContext(Qt::WindowShortcut);
     bind(copy, &QShortcut::activated, this, &TForm1::CopyAward);
+
+    // After the slider's own handler, so that the award told is the one just shown; and on
+    // real moves only, not on the notice that ends a drag where it is.
+    announcer = new Announcer(this);
+    for (TTrackBar *slider : {TrackBarNP, TrackBarAL, TrackBarCR, TrackBarNC})
+        connect(slider, &QSlider::valueChanged, this, &TForm1::announceAward);
 }
 
 void TForm1::FormCreate(QObject *) {
@@ -112,6 +119,15 @@ void TForm1::RecalcAward() {
     Label12->setCaption(result.total);
     Label13->setCaption(result.each);
     BitBtnHelp->setVisible(result.helpVisible);
+}
+
+void TForm1::announceAward() {
+    const QString total = Label12->caption();
+    const QString each = Label13->caption();
+    if (total == award::notAvailable || each == award::notAvailable)
+        announcer->announce(QStringLiteral("no award in the table"));
+    else
+        announcer->announce(QStringLiteral("%1 XP total, %2 each").arg(total, each));
 }
 
 void TForm1::BitBtnHelpClick(QObject *) {

@@ -19,10 +19,6 @@ class TestKeyboard : public QObject {
     static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     }
-    static void setSliders(FormFixture &fixture, const QList<int> &positions) {
-        for (int i = 0; i < 4; ++i)
-            fixture.control<TTrackBar>(FormFixture::sliders[i])->setValue(positions[i]);
-    }
     // The window as it looks once the style's animations, such as a moved slider's, are over.
     static QImage settledLook(QWidget *window) {
         QImage look = window->grab().toImage();
@@ -276,7 +272,7 @@ void TestKeyboard::copyTheAward() {
     FormFixture fixture;
     QVERIFY(fixture.showAndActivate());
     fixture.clickTab(page);
-    setSliders(fixture, sliders);
+    fixture.setSliders(sliders);
     if (focus == "help")
         openHelp(fixture);
     else
