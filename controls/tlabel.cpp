@@ -1,6 +1,9 @@
 #include "tlabel.h"
 
 #include <QEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 TLabel::TLabel(QWidget *parent)
     : QLabel(parent) {
@@ -43,6 +46,18 @@ void TLabel::changeEvent(QEvent *event) {
         measured.clear();
         adjustToCaption();
     }
+}
+
+void TLabel::paintEvent(QPaintEvent *event) {
+    // Beneath the caption, which stays as crisp as on a label without the focus.
+    if (hasFocus()) {
+        QPainter painter(this);
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.backgroundColor = palette().color(backgroundRole());
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
+    QLabel::paintEvent(event);
 }
 
 void TLabel::adjustToCaption() {

@@ -5,7 +5,8 @@
 #include <QSize>
 
 // Static text that, unless told otherwise, sizes itself to its caption and paints
-// its own background so that it covers what lies beneath.
+// its own background so that it covers what lies beneath. One that takes the focus
+// shows it the way the style shows it on other controls.
 class TLabel : public QLabel {
     Q_OBJECT
     Q_PROPERTY(QString caption READ caption WRITE setCaption)
@@ -27,6 +28,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void adjustToCaption();

@@ -239,6 +239,8 @@ void TestAccessibility::resultsAreLabelledByTheirCaptions() {
     FormFixture fixture;
     QAccessibleInterface *captionLabel = accessible(fixture.control(caption.constData()));
     QAccessibleInterface *resultLabel = accessible(fixture.control(result.constData()));
+    // Reached by Tab, and read with its caption.
+    QVERIFY(resultLabel->state().focusable);
     QCOMPARE(related(resultLabel, QAccessible::Label), QList<QAccessibleInterface *>{captionLabel});
     QCOMPARE(related(captionLabel, QAccessible::Labelled),
              QList<QAccessibleInterface *>{resultLabel});
