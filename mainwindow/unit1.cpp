@@ -19,6 +19,17 @@ void bind(Sender *sender, Signal signal, TForm1 *form, void (TForm1::*handler)(Q
                      [sender, form, handler] { runHandler([&] { (form->*handler)(sender); }); });
 }
 
+// What a panel shows, as one message: its name, then its labels' texts in layout order.
+QString panelText(const QWidget *panel) {
+    QStringList texts{panel->accessibleName() + u':'};
+    const auto labels = panel->findChildren<TLabel *>();
+    for (const TLabel *label : labels) {
+        if (label->isVisibleTo(panel))
+            texts.append(label->caption().simplified());
+    }
+    return texts.join(u' ');
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
@@ -152,6 +163,8 @@ void TForm1::SpeedButton1Click(QObject *) {
 void TForm1::Image2Click(QObject *) {
     SetWidth(448);
     Panel5->setVisible(true);
+    // The panel opens beside the banner, which keeps the focus; a screen reader hears it.
+    announcer->announce(panelText(Panel5));
 }
 
 void TForm1::BitBtn2Click(QObject *) {

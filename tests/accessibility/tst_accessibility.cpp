@@ -71,6 +71,7 @@ private Q_SLOTS:
     void awardIsAnnouncedAfterEachMove();
     void nothingIsAnnouncedWithoutAMove();
     void announcerIsANotificationBesideTheContent();
+    void publishingInformationIsAnnouncedAsItOpens();
 
     void tabsArePressed();
     void helpAndItsTickArePressed();
@@ -117,7 +118,8 @@ void TestAccessibility::controls_data() {
     row("Help button", "BitBtnHelp", QAccessible::Button, "Help",
         "Explains why the table has no award");
     row("total", "Label12", QAccessible::StaticText, "300");
-    row("help overlay", "PanelHelp", QAccessible::Client, "Help");
+    row("help overlay: a dialog over the window", "PanelHelp", QAccessible::Dialog, "Help");
+    row("result panel: a plain container", "Panel1", QAccessible::Client, "");
     row("publishing information", "Panel5", QAccessible::Client, "Publishing information");
 }
 
@@ -331,6 +333,22 @@ void TestAccessibility::announcerIsANotificationBesideTheContent() {
     fixture.control<TTrackBar>("TrackBarNC")->setValue(3);
     QVERIFY(!notice->state().invisible);
     QCOMPARE(notice->text(QAccessible::Name), QStringLiteral("900 XP total, 900 each"));
+}
+
+void TestAccessibility::publishingInformationIsAnnouncedAsItOpens() {
+    FormFixture fixture;
+    QVERIFY(fixture.showAndActivate());
+    QWidget *banner = fixture.control("Image2");
+    banner->setFocus();
+    QSignalSpy announced(announcer(fixture), &Announcer::announced);
+    QTest::keyClick(banner, Qt::Key_Return);
+    QVERIFY(fixture.control("Panel5")->isVisible());
+    QCOMPARE(announced.size(), 1);
+    QCOMPARE(announced.front().front().toString(),
+             QStringLiteral("Publishing information: Wendlecroft Program first published Feb 2003 "
+                            "at www.wendlecroft.example You can contact the author at "
+                            "ossirand@wendlecroft.example"));
+    QCOMPARE(QApplication::focusWidget(), banner);
 }
 
 void TestAccessibility::tabsArePressed() {
