@@ -23,3 +23,9 @@ void TBitBtn::keyPressEvent(QKeyEvent *event) {
     if (!ButtonGlyph::pressOnEnter(this, event))
         QPushButton::keyPressEvent(event);
 }
+
+void TBitBtn::changeEvent(QEvent *event) {
+    QPushButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        glyph_.show(this);
+}

@@ -1,5 +1,7 @@
 #include "tlabel.h"
 
+#include "contrast.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QStyle>
@@ -31,12 +33,24 @@ void TLabel::setFontPixelSize(int pixels) {
 }
 
 QColor TLabel::fontColor() const {
-    return palette().color(QPalette::WindowText);
+    return fontColor_.isValid() ? fontColor_ : palette().color(QPalette::WindowText);
 }
 
 void TLabel::setFontColor(const QColor &color) {
+    fontColor_ = color;
+    showFontColor();
+}
+
+void TLabel::showFontColor() {
+    if (!fontColor_.isValid())
+        return;
+    const QColor shown = readableOn(fontColor_, palette());
+    // Setting it reports a palette change, which comes back here with nothing left to do.
+    if (palette().color(QPalette::WindowText) == shown &&
+        palette().isBrushSet(QPalette::Active, QPalette::WindowText))
+        return;
     QPalette changed = palette();
-    changed.setColor(QPalette::WindowText, color);
+    changed.setColor(QPalette::WindowText, shown);
     setPalette(changed);
 }
 
@@ -45,6 +59,8 @@ void TLabel::changeEvent(QEvent *event) {
     if (event->type() == QEvent::FontChange) {
         measured.clear();
         adjustToCaption();
+    } else if (event->type() == QEvent::PaletteChange) {
+        showFontColor();
     }
 }
 
