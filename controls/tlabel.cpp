@@ -17,7 +17,18 @@ TLabel::TLabel(QWidget *parent)
 void TLabel::setCaption(const QString &caption) {
     if (caption == text())
         return;
-    setText(caption);
+    // A QLabel that can take the focus draws its text through a text document, laid out anew
+    // at every change, which made a slider move three times as slow. Without the focus it
+    // draws the text as any other label does, to the same pixels, so it takes its caption as
+    // one.
+    const Qt::FocusPolicy policy = focusPolicy();
+    if (policy != Qt::NoFocus && !hasFocus()) {
+        setFocusPolicy(Qt::NoFocus);
+        setText(caption);
+        setFocusPolicy(policy);
+    } else {
+        setText(caption);
+    }
     adjustToCaption();
 }
 
