@@ -1,6 +1,7 @@
 #include "taccessible.h"
 
 #include "timage.h"
+#include "tpanel.h"
 
 #include <QAccessibleWidget>
 
@@ -35,6 +36,17 @@ private:
     bool pressable() const { return image()->clickable() && image()->isEnabled(); }
 };
 
+// Read at every request, so that it holds whenever the layout sets it.
+class AccessiblePanel : public QAccessibleWidget {
+public:
+    explicit AccessiblePanel(TPanel *panel)
+        : QAccessibleWidget(panel) {}
+
+    QAccessible::Role role() const override {
+        return static_cast<TPanel *>(widget())->accessibleRole();
+    }
+};
+
 } // namespace
 
 QAccessibleInterface *accessibleControl(const QString &className, QObject *object) {
@@ -42,6 +54,8 @@ QAccessibleInterface *accessibleControl(const QString &className, QObject *objec
         return nullptr;
     if (className == QLatin1String("TImage"))
         return new AccessibleImage(static_cast<TImage *>(object));
+    if (className == QLatin1String("TPanel"))
+        return new AccessiblePanel(static_cast<TPanel *>(object));
     // A plain widget would be read as a filler; screen readers look for a frame to announce.
     auto *widget = static_cast<QWidget *>(object);
     if (className == QLatin1String("TForm") && widget->isWindow())

@@ -35,3 +35,9 @@ void TBitBtn::paintEvent(QPaintEvent *) {
     initStyleOption(&option);
     style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
 }
+
+void TBitBtn::changeEvent(QEvent *event) {
+    QPushButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        glyph_.show(this);
+}

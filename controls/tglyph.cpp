@@ -1,5 +1,6 @@
 #include "tglyph.h"
 
+#include "contrast.h"
 #include "scaledart.h"
 
 #include <QAbstractButton>
@@ -106,7 +107,7 @@ void ButtonGlyph::setCells(QAbstractButton *button, int cells) {
 }
 
 void ButtonGlyph::show(QAbstractButton *button) const {
-    button->setIcon(glyphIcon(strip_, cells_));
+    button->setIcon(readableGlyph(glyphIcon(strip_, cells_), button));
     if (!strip_.isNull())
         button->setIconSize(glyphCellSize(strip_, cells_));
 }

@@ -20,14 +20,15 @@ public:
     void setStrip(QAbstractButton *button, const QIcon &strip);
     int cells() const { return cells_; }
     void setCells(QAbstractButton *button, int cells);
+    // Shows the glyph readable on the button's face (see contrast.h); called again when the
+    // button's palette changes.
+    void show(QAbstractButton *button) const;
 
     // Enter, on the main keys or the keypad, presses the focused button even in a window that
     // is not a dialog; held down, it presses once. True when the key was taken.
     static bool pressOnEnter(QAbstractButton *button, const QKeyEvent *event);
 
 private:
-    void show(QAbstractButton *button) const;
-
     QIcon strip_;
     int cells_ = 1;
 };

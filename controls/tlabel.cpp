@@ -1,6 +1,11 @@
 #include "tlabel.h"
 
+#include "contrast.h"
+
 #include <QEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 TLabel::TLabel(QWidget *parent)
     : QLabel(parent) {
@@ -12,7 +17,18 @@ TLabel::TLabel(QWidget *parent)
 void TLabel::setCaption(const QString &caption) {
     if (caption == text())
         return;
-    setText(caption);
+    // A QLabel that can take the focus draws its text through a text document, laid out anew
+    // at every change, which made a slider move three times as slow. Without the focus it
+    // draws the text as any other label does, to the same pixels, so it takes its caption as
+    // one.
+    const Qt::FocusPolicy policy = focusPolicy();
+    if (policy != Qt::NoFocus && !hasFocus()) {
+        setFocusPolicy(Qt::NoFocus);
+        setText(caption);
+        setFocusPolicy(policy);
+    } else {
+        setText(caption);
+    }
     adjustToCaption();
 }
 
@@ -28,12 +44,24 @@ void TLabel::setFontPixelSize(int pixels) {
 }
 
 QColor TLabel::fontColor() const {
-    return palette().color(QPalette::WindowText);
+    return fontColor_.isValid() ? fontColor_ : palette().color(QPalette::WindowText);
 }
 
 void TLabel::setFontColor(const QColor &color) {
+    fontColor_ = color;
+    showFontColor();
+}
+
+void TLabel::showFontColor() {
+    if (!fontColor_.isValid())
+        return;
+    const QColor shown = readableOn(fontColor_, palette());
+    // Setting it reports a palette change, which comes back here with nothing left to do.
+    if (palette().color(QPalette::WindowText) == shown &&
+        palette().isBrushSet(QPalette::Active, QPalette::WindowText))
+        return;
     QPalette changed = palette();
-    changed.setColor(QPalette::WindowText, color);
+    changed.setColor(QPalette::WindowText, shown);
     setPalette(changed);
 }
 
@@ -42,7 +70,21 @@ void TLabel::changeEvent(QEvent *event) {
     if (event->type() == QEvent::FontChange) {
         measured.clear();
         adjustToCaption();
+    } else if (event->type() == QEvent::PaletteChange) {
+        showFontColor();
     }
+}
+
+void TLabel::paintEvent(QPaintEvent *event) {
+    // Beneath the caption, which stays as crisp as on a label without the focus.
+    if (hasFocus()) {
+        QPainter painter(this);
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.backgroundColor = palette().color(backgroundRole());
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
+    QLabel::paintEvent(event);
 }
 
 void TLabel::adjustToCaption() {

@@ -5,7 +5,9 @@
 #include <QSize>
 
 // Static text that, unless told otherwise, sizes itself to its caption and paints
-// its own background so that it covers what lies beneath.
+// its own background so that it covers what lies beneath. One that takes the focus
+// shows it the way the style shows it on other controls. A colour the layout fixes for its
+// text is kept readable on a dark palette (see contrast.h).
 class TLabel : public QLabel {
     Q_OBJECT
     Q_PROPERTY(QString caption READ caption WRITE setCaption)
@@ -27,12 +29,16 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void adjustToCaption();
     void resizeTo(QSize size);
+    void showFontColor();
 
     bool autoSize_ = true;
+    // As the layout stores it; what is shown follows the palette.
+    QColor fontColor_;
     // Sizes already measured for single-line captions in the current font: a slider
     // brings the same few values round again and again.
     QHash<QString, QSize> measured;

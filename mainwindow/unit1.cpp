@@ -1,5 +1,6 @@
 #include "unit1.h"
 
+#include "announcer.h"
 #include "award.h"
 #include "tapplication.h"
 
@@ -16,6 +17,17 @@ template<class Sender, class Signal>
 void bind(Sender *sender, Signal signal, TForm1 *form, void (TForm1::*handler)(QObject *)) {
     QObject::connect(sender, signal, form,
                      [sender, form, handler] { runHandler([&] { (form->*handler)(sender); }); });
+}
+
+// What a panel shows, as one message: its name, then its labels' texts in layout order.
+QString panelText(const QWidget *panel) {
+    QStringList texts{panel->accessibleName() + u':'};
+    const auto labels = panel->findChildren<TLabel *>();
+    for (const TLabel *label : labels) {
+        if (label->isVisibleTo(panel))
+            texts.append(label->caption().simplified());
+    }
+    return texts.join(u' ');
 }
 
 } // namespace
@@ -44,6 +56,12 @@ void TForm1::bindEvents() {
     auto *copy = new QShortcut(QKeySequence::Copy, this);
     copy->setContext(Qt::WindowShortcut);
     bind(copy, &QShortcut::activated, this, &TForm1::CopyAward);
+
+    // After the slider's own handler, so that the award told is the one just shown; and on
+    // real moves only, not on the notice that ends a drag where it is.
+    announcer = new Announcer(this);
+    for (TTrackBar *slider : {TrackBarNP, TrackBarAL, TrackBarCR, TrackBarNC})
+        connect(slider, &QSlider::valueChanged, this, &TForm1::announceAward);
 }
 
 void TForm1::FormCreate(QObject *) {
@@ -114,6 +132,15 @@ void TForm1::RecalcAward() {
     BitBtnHelp->setVisible(result.helpVisible);
 }
 
+void TForm1::announceAward() {
+    const QString total = Label12->caption();
+    const QString each = Label13->caption();
+    if (total == award::notAvailable || each == award::notAvailable)
+        announcer->announce(QStringLiteral("no award in the table"));
+    else
+        announcer->announce(QStringLiteral("%1 XP total, %2 each").arg(total, each));
+}
+
 void TForm1::BitBtnHelpClick(QObject *) {
     BitBtnHelp->setVisible(false);
     PanelHelp->setVisible(true);
@@ -139,6 +166,8 @@ void TForm1::SpeedButton1Click(QObject *) {
 void TForm1::Image2Click(QObject *) {
     SetClientWidth(440);
     Panel5->setVisible(true);
+    // The panel opens beside the banner, which keeps the focus; a screen reader hears it.
+    announcer->announce(panelText(Panel5));
 }
 
 void TForm1::BitBtn2Click(QObject *) {

@@ -3,6 +3,8 @@
 #include "tform.h"
 #include "ui_unit1.h"
 
+class Announcer;
+
 class TForm1 : public TForm, private Ui::TForm1 {
     Q_OBJECT
     Q_DISABLE_COPY(TForm1)
@@ -29,6 +31,9 @@ protected:
 
 private:
     void bindEvents();
+    void announceAward();
+
+    Announcer *announcer = nullptr;
 };
 
 extern TForm1 *Form1;

@@ -2,6 +2,7 @@
 
 #include "testmain.h"
 #include "ttabcontrol.h"
+#include "ttrackbar.h"
 #include "unit1.h"
 
 #include <QTabBar>
@@ -42,6 +43,11 @@ public:
     // Players, average level, Challenge Rating, creatures.
     static constexpr std::array<const char *, 4> sliders{"TrackBarNP", "TrackBarAL", "TrackBarCR",
                                                          "TrackBarNC"};
+    // Sets the sliders to these positions, in that order, as the program's code would.
+    void setSliders(const QList<int> &positions) const {
+        for (std::size_t i = 0; i < sliders.size(); ++i)
+            control<TTrackBar>(sliders[i])->setValue(positions[int(i)]);
+    }
 
     std::unique_ptr<TForm1> form;
 };

@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "contrast.h"
 #include "scaledart.h"
 #include "tapplication.h"
 #include "tbitbtn.h"
@@ -111,6 +112,7 @@ private Q_SLOTS:
     void artServesEachScale();
     void glyphServesEachScaleFromItsDrawings_data();
     void glyphServesEachScaleFromItsDrawings();
+    void glyphLiesOnAPlateOnADarkFace();
     void closeButtonClosesItsWindow();
     void closeButtonHasItsStockLook();
 
@@ -124,6 +126,10 @@ private Q_SLOTS:
     void panelCoversWhatLiesBeneath();
     void memoReadsLinesByIndex();
     void memoBuildsItsTextBoxOnlyWhenShown();
+
+    void fixedTextColourReads_data();
+    void fixedTextColourReads();
+    void fixedTextColourFollowsThePalette();
 };
 
 void TestControls::labelSizesItselfToTheRight_data() {
@@ -350,6 +356,29 @@ void TestControls::glyphServesEachScaleFromItsDrawings() {
     QCOMPARE(qAlpha(image.pixel(image.width() - 1, 0)), 0);
 }
 
+void TestControls::glyphLiesOnAPlateOnADarkFace() {
+    const QColor olive(0x80, 0x80, 0x00);
+    TBitBtn button;
+    button.setGlyph(twoCellStrip(olive));
+    button.setNumGlyphs(2);
+    const auto corner = [&button](QIcon::Mode mode) {
+        const QImage cell = button.icon().pixmap(QSize(16, 16), 1.0, mode).toImage();
+        return cell.pixelColor(0, 15);
+    };
+    QPalette dark = button.palette();
+    dark.setColor(QPalette::Button, QColor(0x30, 0x30, 0x30));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    button.setPalette(dark);
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+        QCOMPARE(corner(mode).alpha(), 255);
+        QVERIFY(contrastRatio(corner(mode), dark.color(QPalette::Button)) >= readableContrast);
+    }
+    QCOMPARE(button.icon().pixmap(QSize(16, 16), 1.0).toImage().pixelColor(5, 8), QColor(Qt::red));
+
+    button.setPalette(QPalette());
+    QCOMPARE(corner(QIcon::Normal).alpha(), 0);
+}
+
 void TestControls::closeButtonClosesItsWindow() {
     const auto form = createForm();
     form->show();
@@ -511,6 +540,70 @@ void TestControls::memoBuildsItsTextBoxOnlyWhenShown() {
     QCOMPARE(editor->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(editor->geometry(), QRect(0, 0, 193, 281));
     QCOMPARE(memo.Lines(1), QStringLiteral("**"));
+}
+
+void TestControls::fixedTextColourReads_data() {
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QColor>("window");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<bool>("tinted");
+
+    const QColor light(0xef, 0xef, 0xef);
+    const QColor darker(0x22, 0x20, 0x20);
+    const QColor breeze(0x31, 0x36, 0x3b);
+    QTest::newRow("red on a light window: as stored, though it reads at 3.5")
+        << QColor(Qt::red) << light << QColor(Qt::black) << false;
+    QTest::newRow("blue on a light window: as stored")
+        << QColor(Qt::blue) << light << QColor(Qt::black) << false;
+    QTest::newRow("blue on qt6ct's darker: tinted")
+        << QColor(Qt::blue) << darker << QColor(Qt::white) << true;
+    QTest::newRow("red on qt6ct's darker: tinted")
+        << QColor(Qt::red) << darker << QColor(Qt::white) << true;
+    QTest::newRow("red on Breeze Dark: tinted")
+        << QColor(Qt::red) << breeze << QColor(0xef, 0xf0, 0xf1) << true;
+    QTest::newRow("navy on black: tinted")
+        << QColor(0, 0, 0x80) << QColor(Qt::black) << QColor(Qt::white) << true;
+    QTest::newRow("yellow on a dark window reads already: as stored")
+        << QColor(Qt::yellow) << darker << QColor(Qt::white) << false;
+}
+
+void TestControls::fixedTextColourReads() {
+    QFETCH(QColor, colour);
+    QFETCH(QColor, window);
+    QFETCH(QColor, text);
+    QFETCH(bool, tinted);
+
+    QPalette palette;
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    const QColor shown = readableOn(colour, palette);
+    if (!tinted) {
+        QCOMPARE(shown, colour);
+        return;
+    }
+    QVERIFY(contrastRatio(shown, window) >= readableContrast);
+    // A lighter tint of the same hue, and no paler than it needs to be.
+    QCOMPARE(shown.hslHue(), colour.hslHue());
+    QVERIFY(shown.lightnessF() > colour.lightnessF());
+    QVERIFY(contrastRatio(shown, window) < readableContrast + 0.2);
+}
+
+void TestControls::fixedTextColourFollowsThePalette() {
+    QWidget parent;
+    TLabel label(&parent);
+    label.setFontColor(Qt::blue);
+    QCOMPARE(label.palette().color(QPalette::WindowText), QColor(Qt::blue));
+
+    QPalette dark = parent.palette();
+    dark.setColor(QPalette::Window, QColor(0x22, 0x20, 0x20));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    parent.setPalette(dark);
+    const QColor shown = label.palette().color(QPalette::WindowText);
+    QVERIFY(contrastRatio(shown, dark.color(QPalette::Window)) >= readableContrast);
+    QCOMPARE(label.fontColor(), QColor(Qt::blue));
+
+    parent.setPalette(QPalette());
+    QCOMPARE(label.palette().color(QPalette::WindowText), QColor(Qt::blue));
 }
 
 BRACKENFOLD_TEST_MAIN(TestControls)

@@ -330,14 +330,23 @@ void TestForm::keyboard_data() {
         << QByteArray("Image2") << int(Qt::Key_C) << none << true;
     QTest::newRow("C alone on the help overlay's tick")
         << QByteArray("SpeedButton1") << int(Qt::Key_C) << none << true;
+    QTest::newRow("C alone on a result") << QByteArray("Label12") << int(Qt::Key_C) << none << true;
+    QTest::newRow("Alt+C on a result")
+        << QByteArray("Label13") << int(Qt::Key_C) << int(Qt::AltModifier) << true;
     QTest::newRow("Enter on a slider")
         << QByteArray("TrackBarNP") << int(Qt::Key_Return) << none << false;
     QTest::newRow("Enter on the tabs")
         << QByteArray("TabControl1") << int(Qt::Key_Return) << none << false;
+    QTest::newRow("Enter on a result")
+        << QByteArray("Label12") << int(Qt::Key_Return) << none << false;
+    QTest::newRow("Space on a result")
+        << QByteArray("Label12") << int(Qt::Key_Space) << none << false;
     QTest::newRow("Esc on the Close button")
         << QByteArray("BitBtn1") << int(Qt::Key_Escape) << none << false;
     QTest::newRow("Esc on a slider")
         << QByteArray("TrackBarNP") << int(Qt::Key_Escape) << none << false;
+    QTest::newRow("Esc on a result")
+        << QByteArray("Label13") << int(Qt::Key_Escape) << none << false;
     QTest::newRow("another letter on a slider")
         << QByteArray("TrackBarNP") << int(Qt::Key_H) << none << false;
 }
@@ -378,8 +387,12 @@ void TestForm::tabOrder() {
     fixture.control("BitBtn1")->setFocus();
 
     QTabBar *tabs = fixture.control<TTabControl>("TabControl1")->tabBar();
-    const QList<QWidget *> expected{tabs, fixture.control("TrackBarCR"),
-                                    fixture.control("TrackBarNC"), fixture.control("BitBtnHelp"),
+    const QList<QWidget *> expected{tabs,
+                                    fixture.control("TrackBarCR"),
+                                    fixture.control("TrackBarNC"),
+                                    fixture.control("Label12"),
+                                    fixture.control("Label13"),
+                                    fixture.control("BitBtnHelp"),
                                     fixture.control("BitBtn1")};
     for (QWidget *next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -1,5 +1,6 @@
 #include "formfixture.h"
 
+#include "announcer.h"
 #include "tgroupbox.h"
 #include "timage.h"
 #include "tlabel.h"
@@ -7,6 +8,7 @@
 #include "ttrackbar.h"
 
 #include <QAccessible>
+#include <QSignalSpy>
 #include <QTabBar>
 
 namespace {
@@ -38,6 +40,12 @@ QList<QAccessibleInterface *> related(QAccessibleInterface *control,
 class TestAccessibility : public QObject {
     Q_OBJECT
 
+    static Announcer *announcer(FormFixture &fixture) {
+        auto *found = fixture.form->findChild<Announcer *>();
+        if (!found)
+            qFatal("the window has no announcer");
+        return found;
+    }
     static void press(QWidget *control) {
         QAccessibleInterface *interface = accessible(control);
         QVERIFY2(offers(interface, QAccessibleActionInterface::pressAction()),
@@ -58,6 +66,12 @@ private Q_SLOTS:
     void valuesSetFromOutsideGiveTheAward();
     void resultsAreLabelledByTheirCaptions_data();
     void resultsAreLabelledByTheirCaptions();
+
+    void awardIsAnnouncedAfterEachMove_data();
+    void awardIsAnnouncedAfterEachMove();
+    void nothingIsAnnouncedWithoutAMove();
+    void announcerIsANotificationBesideTheContent();
+    void publishingInformationIsAnnouncedAsItOpens();
 
     void tabsArePressed();
     void helpAndItsTickArePressed();
@@ -104,7 +118,8 @@ void TestAccessibility::controls_data() {
     row("Help button", "BitBtnHelp", QAccessible::Button, "Help",
         "Explains why the table has no award");
     row("total", "Label12", QAccessible::StaticText, "300");
-    row("help overlay", "PanelHelp", QAccessible::Client, "Help");
+    row("help overlay: a dialog over the window", "PanelHelp", QAccessible::Dialog, "Help");
+    row("result panel: a plain container", "Panel1", QAccessible::Client, "");
     row("publishing information", "Panel5", QAccessible::Client, "Publishing information");
 }
 
@@ -226,6 +241,8 @@ void TestAccessibility::resultsAreLabelledByTheirCaptions() {
     FormFixture fixture;
     QAccessibleInterface *captionLabel = accessible(fixture.control(caption.constData()));
     QAccessibleInterface *resultLabel = accessible(fixture.control(result.constData()));
+    // Reached by Tab, and read with its caption.
+    QVERIFY(resultLabel->state().focusable);
     QCOMPARE(related(resultLabel, QAccessible::Label), QList<QAccessibleInterface *>{captionLabel});
     QCOMPARE(related(captionLabel, QAccessible::Labelled),
              QList<QAccessibleInterface *>{resultLabel});
@@ -233,6 +250,105 @@ void TestAccessibility::resultsAreLabelledByTheirCaptions() {
     const char *other = result == "Label12" ? "Label13" : "Label12";
     QVERIFY(
         !related(accessible(fixture.control(other)), QAccessible::Label).contains(captionLabel));
+}
+
+void TestAccessibility::awardIsAnnouncedAfterEachMove_data() {
+    QTest::addColumn<QList<int>>("sliders");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QByteArray>("slider");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("message");
+
+    // Sliders in window order: players, level, Challenge Rating, creatures.
+    QTest::newRow("one more player: the same total, a smaller share")
+        << QList<int>{1, 1, 1, 1} << 0 << QByteArray("TrackBarNP") << int(Qt::Key_Right)
+        << "300 XP total, 150 each";
+    QTest::newRow("level down a page, back into the table")
+        << QList<int>{4, 9, 1, 2} << 0 << QByteArray("TrackBarAL") << int(Qt::Key_PageDown)
+        << "526 XP total, 131 each";
+    QTest::newRow("challenge rating past the table: no award")
+        << QList<int>{1, 1, 10, 1} << 1 << QByteArray("TrackBarCR") << int(Qt::Key_Right)
+        << "no award in the table";
+    QTest::newRow("players moved while there is no award: still none")
+        << QList<int>{1, 1, 11, 1} << 0 << QByteArray("TrackBarNP") << int(Qt::Key_Right)
+        << "no award in the table";
+    QTest::newRow("creatures to the most: the largest total")
+        << QList<int>{10, 13, 20, 1} << 1 << QByteArray("TrackBarNC") << int(Qt::Key_End)
+        << "1170000 XP total, 117000 each";
+}
+
+// Told with the focus left on the slider; that a reader speaks it after the slider's own new
+// value, the real screen-reader test hears.
+void TestAccessibility::awardIsAnnouncedAfterEachMove() {
+    QFETCH(QList<int>, sliders);
+    QFETCH(int, page);
+    QFETCH(QByteArray, slider);
+    QFETCH(int, key);
+    QFETCH(QString, message);
+
+    FormFixture fixture;
+    QVERIFY(fixture.showAndActivate());
+    fixture.clickTab(page);
+    fixture.setSliders(sliders);
+    QWidget *moved = fixture.control(slider.constData());
+    moved->setFocus();
+
+    QSignalSpy announced(announcer(fixture), &Announcer::announced);
+    QTest::keyClick(moved, Qt::Key(key));
+    QCOMPARE(announced.size(), 1);
+    QCOMPARE(announced.front().front().toString(), message);
+    QVERIFY(announcer(fixture)->showing());
+    QCOMPARE(QApplication::focusWidget(), moved);
+}
+
+void TestAccessibility::nothingIsAnnouncedWithoutAMove() {
+    FormFixture fixture;
+    QSignalSpy announced(announcer(fixture), &Announcer::announced);
+    // The first calculation, as the window opens, tells nothing.
+    QVERIFY(fixture.showAndActivate());
+    QVERIFY(announcer(fixture)->message().isEmpty());
+    QVERIFY(!announcer(fixture)->showing());
+    fixture.clickTab(0);
+    // A drag that ends where it is runs the handler again, with the same result.
+    auto *slider = fixture.control<TTrackBar>("TrackBarNP");
+    slider->setSliderDown(true);
+    slider->setSliderDown(false);
+    QCOMPARE(fixture.control<TLabel>("Label12")->caption(), QStringLiteral("300"));
+    QCOMPARE(announced.size(), 0);
+}
+
+void TestAccessibility::announcerIsANotificationBesideTheContent() {
+    FormFixture fixture;
+    QVERIFY(fixture.showAndActivate());
+    QAccessibleInterface *notice = accessible(announcer(fixture));
+    QAccessibleInterface *window = accessible(fixture.form.get());
+    QCOMPARE(notice->role(), QAccessible::Notification);
+    QVERIFY(notice->state().invisible);
+    QCOMPARE(notice->parent(), window);
+    // Not content: a reader reviewing the window does not come across it.
+    QCOMPARE(window->indexOfChild(notice), -1);
+    for (int i = 0; i < window->childCount(); ++i)
+        QVERIFY(window->child(i) != notice);
+
+    fixture.control<TTrackBar>("TrackBarNC")->setValue(3);
+    QVERIFY(!notice->state().invisible);
+    QCOMPARE(notice->text(QAccessible::Name), QStringLiteral("900 XP total, 900 each"));
+}
+
+void TestAccessibility::publishingInformationIsAnnouncedAsItOpens() {
+    FormFixture fixture;
+    QVERIFY(fixture.showAndActivate());
+    QWidget *banner = fixture.control("Image2");
+    banner->setFocus();
+    QSignalSpy announced(announcer(fixture), &Announcer::announced);
+    QTest::keyClick(banner, Qt::Key_Return);
+    QVERIFY(fixture.control("Panel5")->isVisible());
+    QCOMPARE(announced.size(), 1);
+    QCOMPARE(announced.front().front().toString(),
+             QStringLiteral("Publishing information: Wendlecroft Program first published Feb 2003 "
+                            "at www.wendlecroft.example You can contact the author at "
+                            "ossirand@wendlecroft.example"));
+    QCOMPARE(QApplication::focusWidget(), banner);
 }
 
 void TestAccessibility::tabsArePressed() {

@@ -19,10 +19,6 @@ class TestKeyboard : public QObject {
     static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     }
-    static void setSliders(FormFixture &fixture, const QList<int> &positions) {
-        for (int i = 0; i < 4; ++i)
-            fixture.control<TTrackBar>(FormFixture::sliders[i])->setValue(positions[i]);
-    }
     // The window as it looks once the style's animations, such as a moved slider's, are over.
     static QImage settledLook(QWidget *window) {
         QImage look = window->grab().toImage();
@@ -52,7 +48,8 @@ private Q_SLOTS:
 
     void bannerKeys_data();
     void bannerKeys();
-    void bannerShowsItHasTheFocus();
+    void focusIsShown_data();
+    void focusIsShown();
     void informationPanelClosedByKeyboard_data();
     void informationPanelClosedByKeyboard();
 
@@ -76,8 +73,12 @@ void TestKeyboard::tabOrder_data() {
 
     QTest::newRow("About: the banner after the tabs")
         << 2 << false << false << QList<QByteArray>{"tabs", "Image2", "BitBtn1"};
-    QTest::newRow("Party: no banner, hidden with its page")
-        << 0 << false << false << QList<QByteArray>{"tabs", "TrackBarNP", "TrackBarAL", "BitBtn1"};
+    QTest::newRow("Party: the sliders, then the results; no banner, hidden with its page")
+        << 0 << false << false
+        << QList<QByteArray>{"tabs", "TrackBarNP", "TrackBarAL", "Label12", "Label13", "BitBtn1"};
+    QTest::newRow("Creatures: its own sliders, then the same results")
+        << 1 << false << false
+        << QList<QByteArray>{"tabs", "TrackBarCR", "TrackBarNC", "Label12", "Label13", "BitBtn1"};
     QTest::newRow("publishing information open: its Close button")
         << 2 << true << false << QList<QByteArray>{"tabs", "Image2", "BitBtn2", "BitBtn1"};
     QTest::newRow("help overlay open: the tick, nothing it covers")
@@ -170,17 +171,33 @@ void TestKeyboard::bannerKeys() {
     QVERIFY(fixture.form->isVisible());
 }
 
-void TestKeyboard::bannerShowsItHasTheFocus() {
+void TestKeyboard::focusIsShown_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QByteArray>("control");
+    QTest::newRow("the banner on About") << 2 << QByteArray("Image2");
+    QTest::newRow("the total on Party") << 0 << QByteArray("Label12");
+    QTest::newRow("the share on Creatures") << 1 << QByteArray("Label13");
+}
+
+// Reached by Tab, a control shows that it has the focus, and looks as before once Tab
+// moves on.
+void TestKeyboard::focusIsShown() {
+    QFETCH(int, page);
+    QFETCH(QByteArray, control);
+
     FormFixture fixture;
     QVERIFY(fixture.showAndActivate());
-    QWidget *banner = fixture.control("Image2");
+    fixture.clickTab(page);
+    QWidget *target = fixture.control(control.constData());
+    fixture.control("BitBtn1")->setFocus();
+    const QImage unfocused = settledLook(target);
+    for (int tabs = 0; tabs < 8 && QApplication::focusWidget() != target; ++tabs)
+        press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), target);
+    QVERIFY(target->grab().toImage() != unfocused);
     press(Qt::Key_Tab);
-    const QImage unfocused = banner->grab().toImage();
-    press(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), banner);
-    QVERIFY(banner->grab().toImage() != unfocused);
-    press(Qt::Key_Tab);
-    QCOMPARE(banner->grab().toImage(), unfocused);
+    QVERIFY(QApplication::focusWidget() != target);
+    QCOMPARE(settledLook(target), unfocused);
 }
 
 void TestKeyboard::informationPanelClosedByKeyboard_data() {
@@ -262,6 +279,9 @@ void TestKeyboard::copyTheAward_data() {
     QTest::newRow("largest award, the banner focused")
         << QList<int>{10, 13, 20, 25} << 2 << QByteArray("Image2")
         << "10 players of level 13 vs 25 creatures of CR 20: 1170000 XP total, 117000 XP each";
+    QTest::newRow("award, the total focused")
+        << QList<int>{4, 9, 12, 2} << 0 << QByteArray("Label12")
+        << "4 players of level 9 vs 2 creatures of CR 12: 16200 XP total, 4050 XP each";
     QTest::newRow("no award, the help overlay open")
         << QList<int>{1, 1, 11, 1} << 1 << QByteArray("help")
         << "1 player of level 1 vs 1 creature of CR 11: no award in the table (N/A)";
@@ -276,7 +296,7 @@ void TestKeyboard::copyTheAward() {
     FormFixture fixture;
     QVERIFY(fixture.showAndActivate());
     fixture.clickTab(page);
-    setSliders(fixture, sliders);
+    fixture.setSliders(sliders);
     if (focus == "help")
         openHelp(fixture);
     else
