@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 
 // Builds the main window the way the program does and finds its controls by name,
 // failing loudly when the layout lacks one.
@@ -38,6 +39,19 @@ public:
     // Selects a page as the user does, with a click on its tab.
     void clickTab(int index) const {
         QTest::mouseClick(tabBar(), Qt::LeftButton, {}, tabBar()->tabRect(index).center());
+    }
+
+    // The window as it looks once the style's animations, such as a moved slider's, are over.
+    static QImage settledLook(QWidget *window) {
+        QImage look = window->grab().toImage();
+        for (int tries = 0; tries < 20; ++tries) {
+            QTest::qWait(50);
+            QImage next = window->grab().toImage();
+            if (next == look)
+                break;
+            look = std::move(next);
+        }
+        return look;
     }
 
     // Players, average level, Challenge Rating, creatures.

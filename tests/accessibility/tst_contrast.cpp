@@ -266,17 +266,6 @@ private:
 class TestContrast : public QObject {
     Q_OBJECT
 
-    static QImage settledLook(QWidget *window) {
-        QImage look = window->grab().toImage();
-        for (int tries = 0; tries < 20; ++tries) {
-            QTest::qWait(50);
-            QImage next = window->grab().toImage();
-            if (next == look)
-                break;
-            look = std::move(next);
-        }
-        return look;
-    }
     static void checkEverythingReads(FormFixture &fixture) {
         const QList<Reading> texts = readTexts(fixture.form.get());
         // The help overlay, covering the rest, shows the fewest: its five texts and Close.
@@ -455,19 +444,19 @@ void TestContrast::paletteChangesAreFollowedAtOnce() {
     FormFixture fixture;
     QVERIFY(fixture.showAndActivate());
     QTest::mouseClick(fixture.control("Image2"), Qt::LeftButton);
-    const QImage light = settledLook(fixture.form.get());
+    const QImage light = FormFixture::settledLook(fixture.form.get());
     QImage dark;
     {
         const ApplicationPalette darkPalette(breezeDark());
-        dark = settledLook(fixture.form.get());
+        dark = FormFixture::settledLook(fixture.form.get());
         // The same as a window that was dark from the start.
         FormFixture darkFromTheStart;
         QVERIFY(darkFromTheStart.showAndActivate());
         QTest::mouseClick(darkFromTheStart.control("Image2"), Qt::LeftButton);
-        QCOMPARE(settledLook(darkFromTheStart.form.get()), dark);
+        QCOMPARE(FormFixture::settledLook(darkFromTheStart.form.get()), dark);
     }
     QVERIFY(dark != light);
-    QCOMPARE(settledLook(fixture.form.get()), light);
+    QCOMPARE(FormFixture::settledLook(fixture.form.get()), light);
 }
 
 BRACKENFOLD_TEST_MAIN(TestContrast)

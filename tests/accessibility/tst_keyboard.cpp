@@ -19,18 +19,6 @@ class TestKeyboard : public QObject {
     static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     }
-    // The window as it looks once the style's animations, such as a moved slider's, are over.
-    static QImage settledLook(QWidget *window) {
-        QImage look = window->grab().toImage();
-        for (int tries = 0; tries < 20; ++tries) {
-            QTest::qWait(50);
-            QImage next = window->grab().toImage();
-            if (next == look)
-                break;
-            look = std::move(next);
-        }
-        return look;
-    }
     // The Help button pressed from the keyboard, with a result that has no award.
     static void openHelp(FormFixture &fixture) {
         fixture.control<TTrackBar>("TrackBarCR")->setValue(11);
@@ -190,14 +178,14 @@ void TestKeyboard::focusIsShown() {
     fixture.clickTab(page);
     QWidget *target = fixture.control(control.constData());
     fixture.control("BitBtn1")->setFocus();
-    const QImage unfocused = settledLook(target);
+    const QImage unfocused = FormFixture::settledLook(target);
     for (int tabs = 0; tabs < 8 && QApplication::focusWidget() != target; ++tabs)
         press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), target);
     QVERIFY(target->grab().toImage() != unfocused);
     press(Qt::Key_Tab);
     QVERIFY(QApplication::focusWidget() != target);
-    QCOMPARE(settledLook(target), unfocused);
+    QCOMPARE(FormFixture::settledLook(target), unfocused);
 }
 
 void TestKeyboard::informationPanelClosedByKeyboard_data() {
@@ -302,14 +290,14 @@ void TestKeyboard::copyTheAward() {
     else
         named(fixture, focus)->setFocus();
     QWidget *focused = QApplication::focusWidget();
-    const QImage before = settledLook(fixture.form.get());
+    const QImage before = FormFixture::settledLook(fixture.form.get());
 
     press(Qt::Key_C, Qt::ControlModifier);
     QTest::qWait(200);
     QCOMPARE(QGuiApplication::clipboard()->text(), line);
     QVERIFY(fixture.form->isVisible());
     QCOMPARE(QApplication::focusWidget(), focused);
-    QCOMPARE(settledLook(fixture.form.get()), before);
+    QCOMPARE(FormFixture::settledLook(fixture.form.get()), before);
 }
 
 BRACKENFOLD_TEST_MAIN(TestKeyboard)

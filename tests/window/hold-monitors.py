@@ -12,7 +12,7 @@ import re
 import signal
 import sys
 
-SPEC = re.compile(r"^(\w+):(\d+)x(\d+)\+(\d+)\+(\d+)$")
+MONITOR = re.compile(r"^(\w+):(\d+)x(\d+)\+(\d+)\+(\d+)$")
 
 
 class MonitorInfo(ctypes.Structure):
@@ -31,7 +31,7 @@ class ScreenResources(ctypes.Structure):
 
 
 def main():
-    specs = [SPEC.match(arg) for arg in sys.argv[1:]]
+    specs = [MONITOR.match(arg) for arg in sys.argv[1:]]
     if not specs or not all(specs):
         sys.exit(__doc__)
     x11 = ctypes.CDLL("libX11.so.6")
