@@ -31,8 +31,8 @@ class ScreenResources(ctypes.Structure):
 
 
 def main():
-    specs = [MONITOR.match(arg) for arg in sys.argv[1:]]
-    if not specs or not all(specs):
+    monitors = [MONITOR.match(arg) for arg in sys.argv[1:]]
+    if not monitors or not all(monitors):
         sys.exit(__doc__)
     x11 = ctypes.CDLL("libX11.so.6")
     randr = ctypes.CDLL("libXrandr.so.2")
@@ -57,9 +57,9 @@ def main():
         sys.exit("hold-monitors: the X server has no RandR output")
     # The monitor that holds the output replaces the one the server makes for it.
     output = (ctypes.c_ulong * 1)(resources.contents.outputs[0])
-    for index, spec in enumerate(specs):
-        name, width, height, x, y = spec.groups()
-        last = index == len(specs) - 1
+    for index, monitor in enumerate(monitors):
+        name, width, height, x, y = monitor.groups()
+        last = index == len(monitors) - 1
         monitor = MonitorInfo(x11.XInternAtom(display, name.encode(), 0), int(index == 0), 0,
                               1 if last else 0, int(x), int(y), int(width), int(height),
                               int(width) // 4, int(height) // 4, output if last else None)
