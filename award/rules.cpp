@@ -1,0 +1,17 @@
+#include "rules.h"
+
+namespace award {
+
+QString rulesName(Rules rules) {
+    return rules == Rules::Pathfinder ? QStringLiteral("pathfinder") : QStringLiteral("d20");
+}
+
+std::optional<Rules> rulesFromName(QStringView name) {
+    for (const Rules rules : {Rules::D20, Rules::Pathfinder}) {
+        if (name == rulesName(rules))
+            return rules;
+    }
+    return std::nullopt;
+}
+
+} // namespace award
