@@ -70,7 +70,7 @@ LedgerWindow::LedgerWindow(QWidget *parent)
     logView->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     announcer_ = new Announcer(this);
     readOnlyLabel_ = new QLabel(this);
-    statusBar->addPermanentWidget(readOnlyLabel_);
+    ledgerStatusBar->addPermanentWidget(readOnlyLabel_);
     readOnlyLabel_->hide();
     watch_ = new QTimer(this);
     watch_->setInterval(watchMilliseconds);
@@ -174,7 +174,7 @@ bool LedgerWindow::openCampaign(const QString &path) {
                  .arg(QDir::toNativeSeparators(path)));
     } else {
         readOnlyLabel_->hide();
-        statusBar->clearMessage();
+        ledgerStatusBar->clearMessage();
     }
     rememberRecent(path);
     watch_->start();
@@ -293,12 +293,12 @@ void LedgerWindow::failed(const QString &message) {
 }
 
 void LedgerWindow::tell(const QString &message) {
-    statusBar->showMessage(message);
+    ledgerStatusBar->showMessage(message);
     announcer_->announce(message);
 }
 
 QString LedgerWindow::statusText() const {
-    return statusBar->currentMessage();
+    return ledgerStatusBar->currentMessage();
 }
 
 void LedgerWindow::recordAward() {
@@ -658,4 +658,12 @@ void LedgerWindow::fillRecentMenu() {
         connect(action, &QAction::triggered, this, [this, path] { openCampaign(path); });
     }
     recentMenu->setEnabled(!recent.isEmpty());
+}
+
+void LedgerWindow::composeEncounter(const award::Group &group) {
+    composerTabs->setCurrentWidget(awardComposer);
+    awardComposer->compose(group);
+    awardComposer->recordAwardButton()->setFocus();
+    tell(QStringLiteral("Award composed for %1: check the preview, then Record Award")
+             .arg(award::creaturesText(group)));
 }
