@@ -1,0 +1,24 @@
+#pragma once
+
+#include "encounter.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace award {
+
+// The experience rules an award follows: the d20 award table, or Pathfinder's Total XP by
+// Challenge Rating (award/pathfinder.h).
+enum class Rules { D20, Pathfinder };
+
+// "d20" or "pathfinder", as the command line takes them and a campaign stores them.
+QString rulesName(Rules rules);
+std::optional<Rules> rulesFromName(QStringView name);
+
+// A Challenge Rating in the rules' own range: 1 to 20 or 1/2 to 1/10 for d20, 1 to 25 or
+// 1/2 to 1/8 for Pathfinder; none for any other text.
+std::optional<ChallengeRating> challengeRatingFromText(QStringView text, Rules rules);
+
+} // namespace award
