@@ -1,5 +1,7 @@
 #include "rules.h"
 
+#include "pathfinder.h"
+
 namespace award {
 
 QString rulesName(Rules rules) {
@@ -12,6 +14,11 @@ std::optional<Rules> rulesFromName(QStringView name) {
             return rules;
     }
     return std::nullopt;
+}
+
+std::optional<ChallengeRating> challengeRatingFromText(QStringView text, Rules rules) {
+    return rules == Rules::Pathfinder ? pathfinder::challengeRatingFromText(text)
+                                      : challengeRatingFromText(text);
 }
 
 } // namespace award

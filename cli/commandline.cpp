@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "encounter.h"
+#include "ledgercommand.h"
 #include "startup.h"
 #include "storedtable.h"
 
@@ -383,6 +384,8 @@ int dispatch(const QStringList &arguments, QTextStream &out) {
 } // namespace
 
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err) {
+    if (arguments.value(1) == u"ledger")
+        return runLedger(arguments.mid(2), out, err);
     int status = Success;
     // Nothing goes to the output before the whole command line has been read.
     QString output;

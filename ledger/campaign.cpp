@@ -879,12 +879,12 @@ Outcome Campaign::levelUp(const QString &name, bool anyway) {
         }
         const bool ready = award::readyFor(member.level, member.xp, advancement).has_value();
         if (!ready && !anyway) {
-            throw badInput(QStringLiteral("%1 is not ready: %2 XP of the %3 level %4 needs "
-                                          "(--anyway levels up all the same)")
+            throw badInput(QStringLiteral("%1 is not ready: %2 XP, and level %3 needs %4 (--anyway "
+                                          "levels up all the same)")
                                .arg(quotedName(member.name))
                                .arg(member.xp)
-                               .arg(award::levelXp(member.level + 1, advancement))
-                               .arg(member.level + 1));
+                               .arg(member.level + 1)
+                               .arg(award::levelXp(member.level + 1, advancement)));
         }
         NewShare share = unchanged(member);
         share.level = member.level + 1;
