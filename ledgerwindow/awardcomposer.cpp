@@ -20,13 +20,6 @@ QList<award::ChallengeRating> candidateChallengeRatings() {
     return candidates;
 }
 
-// The rating as the campaign's rules read it. The rules-aware reading in award/rules.h comes
-// with Pathfinder's table; until then every campaign reads ratings as d20 does, and the
-// ledger refuses what its rules do not know.
-std::optional<award::ChallengeRating> challengeRatingFor(QStringView text, award::Rules) {
-    return award::challengeRatingFromText(text);
-}
-
 QString xpText(qint64 xp) {
     return QLocale().toString(xp);
 }
@@ -58,7 +51,7 @@ void AwardComposer::fillChallengeRatings(QComboBox *box,
     box->clear();
     for (const award::ChallengeRating &candidate : candidateChallengeRatings()) {
         const QString text = award::challengeRatingText(candidate);
-        if (challengeRatingFor(text, rules_))
+        if (award::challengeRatingFromText(text, rules_))
             box->addItem(text);
     }
     const int index = box->findText(award::challengeRatingText(selected));
@@ -138,7 +131,7 @@ void AwardComposer::setRules(award::Rules rules) {
     rules_ = rules;
     for (const Row &row : std::as_const(rows)) {
         const auto selected =
-            challengeRatingFor(row.challengeRating->currentText(), rules);
+            award::challengeRatingFromText(row.challengeRating->currentText(), rules);
         fillChallengeRatings(row.challengeRating, selected.value_or(award::ChallengeRating{}));
     }
     Q_EMIT changed();
@@ -189,7 +182,7 @@ ledger::AwardRequest AwardComposer::request() const {
     ledger::AwardRequest request;
     for (const Row &row : rows) {
         const auto challengeRating =
-            challengeRatingFor(row.challengeRating->currentText(), rules_);
+            award::challengeRatingFromText(row.challengeRating->currentText(), rules_);
         request.groups.append({challengeRating.value_or(award::ChallengeRating{}),
                                row.count->value()});
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "campaign.h"
+#include "rules.h"
 #include "ui_awardcomposer.h"
 
 #include <QList>

@@ -67,7 +67,12 @@ LedgerWindow::LedgerWindow(QWidget *parent)
         view->setItemDelegate(new PartyDelegate(view));
         view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     }
+    // Rows as high as their text needs, not the style's roomier default.
+    for (QTableView *view : {partyView, departedView, logView})
+        view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 8);
     logView->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    upperSplitter->setSizes({500, 480});
+    mainSplitter->setSizes({420, 260});
     announcer_ = new Announcer(this);
     readOnlyLabel_ = new QLabel(this);
     ledgerStatusBar->addPermanentWidget(readOnlyLabel_);
@@ -130,9 +135,14 @@ void LedgerWindow::bindActions() {
     });
     connect(actionAbout, &QAction::triggered, this, &LedgerWindow::about);
 
-    connect(partyModel_, &PartyModel::renameRequested, this, &LedgerWindow::rename);
-    connect(departedModel_, &PartyModel::renameRequested, this, &LedgerWindow::rename);
-    connect(partyModel_, &PartyModel::levelUpRequested, this, &LedgerWindow::levelUp);
+    // Queued: the view that asked is still inside its editor's commit, and the change
+    // refreshes the model under it.
+    connect(partyModel_, &PartyModel::renameRequested, this, &LedgerWindow::rename,
+            Qt::QueuedConnection);
+    connect(departedModel_, &PartyModel::renameRequested, this, &LedgerWindow::rename,
+            Qt::QueuedConnection);
+    connect(partyModel_, &PartyModel::levelUpRequested, this, &LedgerWindow::levelUp,
+            Qt::QueuedConnection);
     connect(awardComposer, &AwardComposer::changed, this, &LedgerWindow::updatePreview);
     connect(awardComposer, &AwardComposer::recordRequested, this, &LedgerWindow::recordAward);
     connect(grantComposer, &GrantComposer::changed, this, &LedgerWindow::updateGrantPreview);
@@ -162,6 +172,13 @@ bool LedgerWindow::openCampaign(const QString &path) {
     ready_.clear();
     logModel_->setCampaign(campaign_.get());
     refresh();
+    // Measured on the rows in view only, once: the user's own widths are kept after that.
+    if (!logColumnsRestored) {
+        for (int column = 0; column < LogModel::Shares; ++column)
+            logView->resizeColumnToContents(column);
+        logView->setColumnWidth(LogModel::Note,
+                                std::min(logView->columnWidth(LogModel::Note), 320));
+    }
     newlyReady();
     setWindowTitle(QStringLiteral("Party ledger — %1").arg(campaignName(path)));
     campaignLabel->setText(QStringLiteral("Campaign file: %1").arg(QDir::toNativeSeparators(path)));
@@ -402,17 +419,12 @@ void LedgerWindow::addCharacter(const QString &name, int level, std::optional<qi
 void LedgerWindow::rename(const QString &name, const QString &newName) {
     if (!campaign_)
         return;
-    // Deferred: the view that asked is still inside its editor's commit.
-    QTimer::singleShot(0, this, [this, name, newName] {
-        if (!campaign_)
-            return;
-        try {
-            campaign_->rename(name, newName);
-            changed(QStringLiteral("%1 is now called %2").arg(name, newName));
-        } catch (const ledger::Error &error) {
-            failed(error.message());
-        }
-    });
+    try {
+        campaign_->rename(name, newName);
+        changed(QStringLiteral("%1 is now called %2").arg(name, newName.trimmed()));
+    } catch (const ledger::Error &error) {
+        failed(error.message());
+    }
 }
 
 void LedgerWindow::leaveOrReturn(const QString &name) {
@@ -622,7 +634,7 @@ void LedgerWindow::readWindowSettings() {
     restoreState(settings.value(QStringLiteral("state")).toByteArray());
     mainSplitter->restoreState(settings.value(QStringLiteral("mainSplitter")).toByteArray());
     upperSplitter->restoreState(settings.value(QStringLiteral("upperSplitter")).toByteArray());
-    logView->horizontalHeader()->restoreState(
+    logColumnsRestored = logView->horizontalHeader()->restoreState(
         settings.value(QStringLiteral("logColumns")).toByteArray());
 }
 

@@ -105,4 +105,5 @@ private:
     QLabel *readOnlyLabel_ = nullptr;
     // The level each character was ready for when last read, to tell who became ready.
     QHash<QString, int> ready_;
+    bool logColumnsRestored = false;
 };

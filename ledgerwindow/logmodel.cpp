@@ -23,16 +23,20 @@ void LogModel::setCampaign(const ledger::Campaign *campaign) {
     campaign_ = campaign;
     beginResetModel();
     entries_.clear();
-    total_ = 0;
+    // A campaign just opened shows its newest page only.
+    total_ = campaign_ ? campaign_->entryCount() : 0;
     endResetModel();
     reload();
 }
 
 void LogModel::reload() {
     beginResetModel();
-    const qint64 shown = std::max<qint64>(entries_.size(), pageSize);
+    // What was read stays read, and the entries added since come on top of it.
+    const qint64 total = campaign_ ? campaign_->entryCount() : 0;
+    const qint64 shown =
+        std::max<qint64>(entries_.size() + std::max<qint64>(total - total_, 0), pageSize);
     entries_.clear();
-    total_ = campaign_ ? campaign_->entryCount() : 0;
+    total_ = total;
     entries_ = olderEntries(shown);
     endResetModel();
 }

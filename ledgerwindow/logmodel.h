@@ -12,7 +12,7 @@ class LogModel : public QAbstractTableModel {
     Q_DISABLE_COPY(LogModel)
 
 public:
-    enum Column { Number, Time, Kind, Note, Shares, State, ColumnCount };
+    enum Column { Number, Time, Kind, State, Note, Shares, ColumnCount };
 
     // Entries read at a time.
     static constexpr qint64 pageSize = 200;
