@@ -99,7 +99,7 @@ struct Options {
                             QStringLiteral("Print one JSON object instead of text.")};
 
     QList<QCommandLineOption> all() const {
-        return {help, version, players, level, levels, challengeRating, creatures, group, json};
+        return {players, level, levels, challengeRating, creatures, group, json, help, version};
     }
 };
 
@@ -291,10 +291,12 @@ BadArgument parseError(const QCommandLineParser &parser, const Options &options,
                 break;
             }
         }
+        QStringList names;
+        for (const QCommandLineOption &option : options.all())
+            names.append(shown(option));
         return {shownText(typed),
-                QStringLiteral("unknown option; the options are --players, --level, "
-                               "--levels, --cr, --creatures, --group, --json, --help "
-                               "and --version")};
+                QStringLiteral("unknown option; the options are %1 and %2")
+                    .arg(names.first(names.size() - 1).join(u", "), names.constLast())};
     }
     // An option that takes no value given one with "=", wherever it stands.
     for (const QString &argument : arguments.sliced(1)) {
