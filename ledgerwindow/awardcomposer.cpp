@@ -1,6 +1,7 @@
 #include "awardcomposer.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QSpinBox>
@@ -33,6 +34,8 @@ QString readyText(const std::optional<int> &level) {
 AwardComposer::AwardComposer(QWidget *parent)
     : QWidget(parent) {
     setupUi(this);
+    previewTable->verticalHeader()->setDefaultSectionSize(previewTable->fontMetrics().height() +
+                                                          8);
     connect(addGroupButton, &QPushButton::clicked, this, [this] {
         const Row row = addRow({1, 1}, 1);
         row.challengeRating->setFocus();

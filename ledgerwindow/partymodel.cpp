@@ -1,6 +1,5 @@
 #include "partymodel.h"
 
-#include <QBrush>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLocale>
@@ -103,20 +102,17 @@ QVariant PartyModel::data(const QModelIndex &index, int role) const {
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         break;
     case Qt::FontRole:
-        // The marker is text first; bold and the highlight colour only repeat it.
+        // The marker is text first; bold and the link colour only repeat it. A background
+        // would read as a selected row.
         if (column == Ready && character->readyFor) {
             QFont font;
             font.setBold(true);
             return font;
         }
         break;
-    case Qt::BackgroundRole:
-        if (column == Ready && character->readyFor)
-            return QGuiApplication::palette().brush(QPalette::Highlight);
-        break;
     case Qt::ForegroundRole:
         if (column == Ready && character->readyFor)
-            return QGuiApplication::palette().brush(QPalette::HighlightedText);
+            return QGuiApplication::palette().brush(QPalette::Link);
         break;
     default:
         break;
