@@ -1,5 +1,6 @@
 #include "campaign.h"
 
+#include "pathfinder.h"
 #include "schema.h"
 #include "storedtable.h"
 
@@ -519,7 +520,7 @@ struct Campaign::Private {
             "INSERT INTO entries (time, kind, note, undone, target) VALUES (?, ?, ?, 0, ?)"));
         entry.addBindValue(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
         entry.addBindValue(entryKindName(kind));
-        entry.addBindValue(note);
+        entry.addBindValue(note.isNull() ? QStringLiteral("") : note);
         entry.addBindValue(target ? QVariant(target) : QVariant(QMetaType(QMetaType::LongLong)));
         run(entry);
         const qint64 number = entry.lastInsertId().toLongLong();
@@ -659,31 +660,47 @@ struct Campaign::Private {
     Planned planAward(const State &state, const AwardRequest &request) const {
         if (request.groups.isEmpty())
             throw badInput(QStringLiteral("an award needs at least one group of creatures"));
+        const award::Rules rules = state.settings.rules;
         for (const award::Group &group : request.groups) {
-            const award::ChallengeRating &rating = group.challengeRating;
-            if (group.count < 1 || rating.rating < 1 || rating.denominator < 1 ||
-                (rating.denominator == 1 && rating.rating > award::challengeRatings) ||
-                (rating.denominator > 1 && rating.rating != 1)) {
-                throw badInput(QStringLiteral("CR %1 x %2 is not a group the d20 rules know")
-                                   .arg(award::challengeRatingText(rating))
-                                   .arg(group.count));
+            const QString rating = award::challengeRatingText(group.challengeRating);
+            // Known ratings only: both engines index their tables by the rating.
+            if (group.count < 1 || award::challengeRatingFromText(rating, rules) !=
+                                       std::optional(group.challengeRating)) {
+                throw badInput(QStringLiteral("%1 creatures of CR %2: not a group the %3 rules "
+                                              "know")
+                                   .arg(group.count)
+                                   .arg(rating, award::rulesName(rules)));
             }
         }
         const QList<const Member *> members = sharers(state, request.sharers);
         award::Party party;
         for (const Member *member : members)
             party.levels.append(member->level);
-        const award::EncounterAward result =
-            award::awardFor(party, request.groups, award::storedTable);
         QList<qint64> xp;
-        for (const award::CharacterAward &character : result.characters)
-            xp.append(character.xp.value_or(0));
         Planned planned;
+        if (rules == award::Rules::Pathfinder) {
+            const award::pathfinder::Award result =
+                award::pathfinder::awardFor(party, request.groups);
+            xp = QList<qint64>(members.size(), result.shares.each.value_or(0));
+            planned.outcome.groups = result.shares.groups;
+            planned.outcome.encounterChallengeRating = result.encounterChallengeRating;
+            planned.outcome.total = result.shares.total.value_or(0);
+        } else {
+            const award::EncounterAward result =
+                award::awardFor(party, request.groups, award::storedTable);
+            for (const award::CharacterAward &character : result.characters)
+                xp.append(character.xp.value_or(0));
+            planned.outcome.groups = result.groups;
+            planned.outcome.encounterLevel = result.encounterLevel;
+            planned.outcome.total = result.total.value_or(0);
+        }
         planned.shares = given(state, members, xp);
+        const Outcome details = planned.outcome;
         planned.outcome = outcomeOf(state, planned.shares);
-        planned.outcome.groups = result.groups;
-        planned.outcome.encounterLevel = result.encounterLevel;
-        planned.outcome.total = result.total.value_or(0);
+        planned.outcome.groups = details.groups;
+        planned.outcome.encounterLevel = details.encounterLevel;
+        planned.outcome.encounterChallengeRating = details.encounterChallengeRating;
+        planned.outcome.total = details.total;
         planned.note = validNote(request.note);
         return planned;
     }
@@ -692,20 +709,31 @@ struct Campaign::Private {
         const QString note = validNote(request.note);
         if (note.isEmpty())
             throw badInput(QStringLiteral("a grant needs a note that says why"));
-        if (request.story) {
+        if (request.story && state.settings.rules != award::Rules::Pathfinder) {
             throw badInput(QStringLiteral("story awards follow Pathfinder's rules; this "
                                           "campaign follows d20"));
         }
-        if (request.xp < -maximumGrant || request.xp > maximumGrant) {
+        if (!request.story && (request.xp < -maximumGrant || request.xp > maximumGrant)) {
             throw badInput(
                 QStringLiteral("a grant must be %1 to %2 XP").arg(-maximumGrant).arg(maximumGrant));
         }
         const QList<const Member *> members = sharers(state, request.sharers);
-        const qint64 each = request.split ? request.xp / members.size() : request.xp;
+        qint64 total = request.split ? request.xp : request.xp * members.size();
+        qint64 each = request.split ? request.xp / members.size() : request.xp;
+        if (request.story) {
+            // Twice what a creature of a CR equal to the sharers' average party level is
+            // worth; an average below 1 or above 25 takes the nearest rating there is.
+            award::Party party;
+            for (const Member *member : members)
+                party.levels.append(member->level);
+            const int rating = std::clamp(award::pathfinder::averagePartyLevel(party), 1, 25);
+            total = 2 * award::pathfinder::totalXp({rating, 1}).value_or(0);
+            each = total / members.size();
+        }
         Planned planned;
         planned.shares = given(state, members, QList<qint64>(members.size(), each));
         planned.outcome = outcomeOf(state, planned.shares);
-        planned.outcome.total = request.split ? request.xp : each * members.size();
+        planned.outcome.total = total;
         planned.note = note;
         return planned;
     }
