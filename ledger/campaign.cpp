@@ -408,7 +408,6 @@ struct Campaign::Private {
         try {
             auto result = change(loadState());
             run(QStringLiteral("COMMIT"));
-            dataVersion = single(QStringLiteral("PRAGMA data_version")).toLongLong();
             return result;
         } catch (...) {
             rollback();
