@@ -85,7 +85,9 @@ QString helpText(const QCommandLineParser &parser) {
                                 "       brackenfold award (--players N --level L | --levels "
                                 "L,L,...)\n"
                                 "                         (--cr CR [--creatures K] | --group "
-                                "CRxCOUNT...) [--json]\n"));
+                                "CRxCOUNT...) [--json]\n"
+                                "       brackenfold ledger [--campaign FILE] [COMMAND] "
+                                "[OPTIONS]\n"));
     return text;
 }
 
@@ -346,7 +348,10 @@ int dispatch(const QStringList &arguments, QTextStream &out) {
         "brackenfold award prints the award for an encounter and needs no display. Its\n"
         "first line is the line that Ctrl+C copies in the window; then come the\n"
         "Encounter Level, the groups that give no award and why, and each character's\n"
-        "award."));
+        "award.\n"
+        "\n"
+        "brackenfold ledger keeps a campaign: the characters, every award and grant,\n"
+        "their totals and the next level. brackenfold ledger --help lists its commands."));
     const Options options;
     parser.addOptions(options.all());
     parser.addPositionalArgument(QStringLiteral("award"),
@@ -373,7 +378,8 @@ int dispatch(const QStringList &arguments, QTextStream &out) {
                                          "award, as in brackenfold award --players 4 ...")};
     }
     if (command.first() != u"award")
-        throw BadArgument{command.first(), QStringLiteral("unknown command; the command is award")};
+        throw BadArgument{command.first(),
+                          QStringLiteral("unknown command; the commands are award and ledger")};
     if (command.size() > 1) {
         throw BadArgument{command.at(1),
                           QStringLiteral("unexpected argument; award takes only options")};

@@ -449,7 +449,7 @@ void TestCommandLine::badInput_data() {
     QTest::newRow("unknown option without a command")
         << QStringList{"--verbose"} << "--verbose: " + options;
     QTest::newRow("unknown command")
-        << QStringList{"awards"} << "awards: unknown command; the command is award";
+        << QStringList{"awards"} << "awards: unknown command; the commands are award and ledger";
     QTest::newRow("options without the command")
         << QStringList{"--players", "4", "--level", "9", "--cr", "12"}
         << "no command: options such as --players come after the command award, as in "
@@ -481,7 +481,8 @@ void TestCommandLine::helpAndVersion_data() {
     const QString usage = QStringLiteral(
         "Usage: brackenfold [Qt options]\n"
         "       brackenfold award (--players N --level L | --levels L,L,...)\n"
-        "                         (--cr CR [--creatures K] | --group CRxCOUNT...) [--json]\n\n");
+        "                         (--cr CR [--creatures K] | --group CRxCOUNT...) [--json]\n"
+        "       brackenfold ledger [--campaign FILE] [COMMAND] [OPTIONS]\n\n");
     QTest::newRow("--version") << QStringList{"--version"} << "brackenfold 1.2\n";
     QTest::newRow("-v") << QStringList{"-v"} << "brackenfold 1.2\n";
     QTest::newRow("--help") << QStringList{"--help"} << usage;
