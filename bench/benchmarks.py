@@ -23,7 +23,7 @@ import sys
 import tempfile
 import time
 
-GOALS = {"start-up": 1.10, "memory": 1.05, "slider": 1.5}
+GOALS = {"start-up": 1.10, "memory": 1.05, "slider": 1.5, "ledger": 1.3}
 
 
 def parse_arguments():
@@ -39,7 +39,10 @@ def parse_arguments():
     parser.add_argument("--moves", type=int, default=10000, help="slider moves per window")
     parser.add_argument("--platforms", default="xcb,offscreen",
                         help="comma-separated: xcb, offscreen")
-    parser.add_argument("--only", choices=["startup", "slider"], help="run one part only")
+    parser.add_argument("--only", choices=["startup", "slider", "ledger"],
+                        help="run one part only")
+    parser.add_argument("--ledger-pairs", type=int, default=40,
+                        help="timed pairs of each ledger command")
     parser.add_argument("--no-callgrind", action="store_true",
                         help="skip the instruction count of a move")
     parser.add_argument("--smoke", action="store_true",
@@ -47,6 +50,7 @@ def parse_arguments():
     arguments = parser.parse_args()
     if arguments.smoke:
         arguments.pairs, arguments.warmup, arguments.moves = 3, 1, 100
+        arguments.ledger_pairs = 3
         arguments.platforms = "offscreen"
         arguments.no_callgrind = True
     arguments.build = os.path.abspath(arguments.build)
@@ -211,6 +215,54 @@ def callgrind(arguments, runtime):
     return ours / bare
 
 
+def run_once(command, log):
+    """Runs a command line to its end: ms to its end, CPU ms."""
+    actions = [(os.POSIX_SPAWN_DUP2, log.fileno(), 1), (os.POSIX_SPAWN_DUP2, log.fileno(), 2)]
+    environment = {key: value for key, value in os.environ.items()
+                   if key not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    began = time.perf_counter_ns()
+    pid = os.posix_spawn(command[0], command, environment, file_actions=actions)
+    _, status, usage = os.wait4(pid, 0)
+    ended = time.perf_counter_ns()
+    if status != 0:
+        log.flush()
+        sys.exit(f"benchmarks: {' '.join(command)} failed (status {status}); see {log.name}")
+    return (ended - began) / 1e6, (usage.ru_utime + usage.ru_stime) * 1e3
+
+
+def ledger(arguments, runtime, log):
+    """`brackenfold ledger show` and `award` against the bare Qt Core program, pair by pair,
+    on a campaign of 12 characters and 20,000 entries."""
+    program = os.path.join(arguments.build, "mainwindow", "brackenfold")
+    bare = os.path.join(arguments.programs, "bench_ledger_bare")
+    campaign = os.path.join(runtime, "bench.brackenfold")
+    subprocess.run([os.path.join(arguments.programs, "bench_ledger_make"), campaign], check=True)
+    commands = {
+        "show": ([bare, "show", campaign], [program, "ledger", "--campaign", campaign, "show"]),
+        "award": ([bare, "award", campaign],
+                  [program, "ledger", "--campaign", campaign, "award", "--cr", "10",
+                   "--note", "the bench"]),
+    }
+    ratios = {}
+    print(f"Ledger, a campaign of 12 characters and 20,000 entries, {arguments.ledger_pairs} "
+          f"pairs after {arguments.warmup} warm-up pairs, medians")
+    print(f"  {'':30} {'bare Qt Core':>14} {'Brackenfold':>14} {'ratio':>8}")
+    for name, (baseline, ours) in commands.items():
+        times = {"bare": [], "ours": []}
+        for pair in range(arguments.warmup + arguments.ledger_pairs):
+            bare_ms, _ = run_once(baseline, log)
+            ours_ms, _ = run_once(ours, log)
+            if pair >= arguments.warmup:
+                times["bare"].append(bare_ms)
+                times["ours"].append(ours_ms)
+        ratio = median_ratio(times["ours"], times["bare"])
+        ratios[name] = ratio
+        print(f"  {'ledger ' + name:30} {statistics.median(times['bare']):11.1f} ms "
+              f"{statistics.median(times['ours']):11.1f} ms {ratio:7.3f} x")
+    print(flush=True)
+    return ratios
+
+
 def main():
     arguments = parse_arguments()
     in_private_session()
@@ -221,7 +273,7 @@ def main():
         log_path = os.path.join(runtime, "children.log")
         with open(log_path, "w") as log:
             display = None
-            xvfb = Xvfb() if "xcb" in platforms else None
+            xvfb = Xvfb() if "xcb" in platforms and arguments.only != "ledger" else None
             try:
                 if xvfb:
                     display = xvfb.__enter__().display
@@ -232,6 +284,9 @@ def main():
                         summary.append((f"start-up to first frame, {platform}", frame,
                                         GOALS["start-up"]))
                         summary.append((f"peak memory, {platform}", memory, GOALS["memory"]))
+                if arguments.only in (None, "ledger"):
+                    for name, ratio in ledger(arguments, runtime, log).items():
+                        summary.append((f"ledger {name}", ratio, GOALS["ledger"]))
                 if arguments.only in (None, "slider"):
                     for platform in platforms:
                         ratio = slider(arguments, platform, display, runtime)
