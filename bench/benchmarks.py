@@ -237,10 +237,17 @@ def ledger(arguments, runtime, log):
     bare = os.path.join(arguments.programs, "bench_ledger_bare")
     campaign = os.path.join(runtime, "bench.brackenfold")
     subprocess.run([os.path.join(arguments.programs, "bench_ledger_make"), campaign], check=True)
+    # Each program awards on a copy of its own: a file that another program has written since
+    # Brackenfold last saw it gets the integrity check again, which a bare writer in between
+    # would cause at every pair.
+    copies = {}
+    for name in ("bare", "ours"):
+        copies[name] = os.path.join(runtime, f"bench-{name}.brackenfold")
+        shutil.copyfile(campaign, copies[name])
     commands = {
         "show": ([bare, "show", campaign], [program, "ledger", "--campaign", campaign, "show"]),
-        "award": ([bare, "award", campaign],
-                  [program, "ledger", "--campaign", campaign, "award", "--cr", "10",
+        "award": ([bare, "award", copies["bare"]],
+                  [program, "ledger", "--campaign", copies["ours"], "award", "--cr", "10",
                    "--note", "the bench"]),
     }
     ratios = {}

@@ -3,6 +3,7 @@
 #include "pathfinder.h"
 #include "schema.h"
 #include "storedtable.h"
+#include "verified.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -325,8 +326,15 @@ struct Campaign::Private {
         }
         if (version < 1)
             throw fileProblem(QStringLiteral("not a Brackenfold campaign file"));
-        if (single(QStringLiteral("PRAGMA quick_check")).toString() != u"ok")
-            throw fileProblem(QStringLiteral("damaged (the integrity check failed)"));
+        // The check reads the whole file: once for each state of it is enough.
+        const std::optional<verified::Stamp> stamp = verified::stampOf(path);
+        if (!stamp || !verified::isKnown(path, *stamp)) {
+            if (single(QStringLiteral("PRAGMA quick_check")).toString() != u"ok")
+                throw fileProblem(QStringLiteral("damaged (the integrity check failed)"));
+            // Noted only when nothing wrote to the file while it was being checked.
+            if (stamp && verified::stampOf(path) == stamp)
+                verified::remember(path, *stamp);
+        }
         checkSchema();
         if (!readOnly) {
             // A rollback journal, not write-ahead logging: the campaign stays one file that a
@@ -407,12 +415,31 @@ struct Campaign::Private {
         run(QStringLiteral("BEGIN IMMEDIATE"));
         try {
             auto result = change(loadState());
+            const qint64 ours = single(QStringLiteral("PRAGMA data_version")).toLongLong();
             run(QStringLiteral("COMMIT"));
+            rememberOwnChange(ours);
             return result;
         } catch (...) {
             rollback();
             throw;
         }
+    }
+
+    // A file that was whole, changed only by our own transaction, is whole: its new state
+    // needs no check at the next opening. Under a read lock, and only when no other program
+    // committed anything since ours.
+    void rememberOwnChange(qint64 ours) {
+        QSqlQuery query(database);
+        if (!query.exec(QStringLiteral("BEGIN")))
+            return;
+        if (query.exec(QStringLiteral("SELECT number FROM entries LIMIT 1")) &&
+            query.exec(QStringLiteral("PRAGMA data_version")) && query.next() &&
+            query.value(0).toLongLong() == ours) {
+            if (const std::optional<verified::Stamp> stamp = verified::stampOf(path))
+                verified::remember(path, *stamp);
+        }
+        query.finish();
+        query.exec(QStringLiteral("COMMIT"));
     }
 
     template<typename Change> std::invoke_result_t<Change, const State &> creating(Change change) {
@@ -471,11 +498,11 @@ struct Campaign::Private {
         }
     }
 
-    State loadState() const {
+    State loadState(bool withMembers = true) const {
         State state;
         if (!exists)
             return state;
-        {
+        if (withMembers) {
             QSqlQuery query = prepared(QStringLiteral(
                 "SELECT shares.character, shares.name, shares.level, shares.in_party, totals.xp "
                 "FROM (SELECT character, MAX(entry) AS latest, SUM(xp) AS xp FROM shares "
@@ -777,7 +804,9 @@ bool Campaign::isReadOnly() const {
 }
 
 Settings Campaign::settings() const {
-    return d->reading([](const State &state) { return state.settings; });
+    if (!d->exists)
+        return {};
+    return d->loadState(false).settings;
 }
 
 QList<Character> Campaign::characters() const {

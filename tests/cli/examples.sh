@@ -10,6 +10,7 @@ shift
 failures=0 examples=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+export XDG_CACHE_HOME="$work/cache"
 
 # One record per line: "run COMMAND", "out LINE" for each line shown after it, "end".
 examples_in() {

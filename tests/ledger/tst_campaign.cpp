@@ -577,6 +577,16 @@ void TestCampaign::badFiles_data() {
         QFile file(f);
         QVERIFY(file.resize(file.size() / 2));
     }) << u"damaged"_qs;
+    // Checked whole when it was written, then damaged in place, same size: it is checked again.
+    QTest::newRow("a campaign with a page overwritten after it was checked")
+        << MakeFile([=](const QString &f) {
+               campaign(f);
+               QFile file(f);
+               QVERIFY(file.open(QIODevice::ReadWrite));
+               QVERIFY(file.seek(4096 * 3));
+               file.write(QByteArray(4096, char(0x5a)));
+           })
+        << u"damaged (the integrity check failed)"_qs;
     QTest::newRow("a campaign with a trigger added")
         << tampered(u"CREATE TRIGGER wipe AFTER INSERT ON entries BEGIN DELETE FROM shares; END"_qs)
         << u"its tables are not ours"_qs;
