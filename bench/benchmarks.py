@@ -41,6 +41,8 @@ def parse_arguments():
                         help="comma-separated: xcb, offscreen")
     parser.add_argument("--only", choices=["startup", "slider", "ledger"],
                         help="run one part only")
+    parser.add_argument("--program",
+                        help="the brackenfold program (default: BUILD/mainwindow/brackenfold)")
     parser.add_argument("--ledger-pairs", type=int, default=40,
                         help="timed pairs of each ledger command")
     parser.add_argument("--no-callgrind", action="store_true",
@@ -233,7 +235,7 @@ def run_once(command, log):
 def ledger(arguments, runtime, log):
     """`brackenfold ledger show` and `award` against the bare Qt Core program, pair by pair,
     on a campaign of 12 characters and 20,000 entries."""
-    program = os.path.join(arguments.build, "mainwindow", "brackenfold")
+    program = arguments.program or os.path.join(arguments.build, "mainwindow", "brackenfold")
     bare = os.path.join(arguments.programs, "bench_ledger_bare")
     campaign = os.path.join(runtime, "bench.brackenfold")
     subprocess.run([os.path.join(arguments.programs, "bench_ledger_make"), campaign], check=True)
