@@ -1,6 +1,7 @@
 #include "ledgercommand.h"
 
 #include "campaign.h"
+#include "commandline.h"
 #include "encounter.h"
 
 #include <QCommandLineParser>
@@ -21,8 +22,6 @@ namespace {
 struct BadLedgerArgument {
     QString message;
 };
-
-constexpr int mostCreatures = 25;
 
 QCommandLineOption valueOption(const QString &name, const QString &description,
                                const QString &valueName) {
@@ -61,8 +60,10 @@ qint64 integer(const QString &text, const QString &what, qint64 lowest, qint64 h
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
     if (!ok || value < lowest || value > highest) {
-        throw BadLedgerArgument{
-            QStringLiteral("%1: %2 must be %3 to %4").arg(text, what).arg(lowest).arg(highest)};
+        throw BadLedgerArgument{QStringLiteral("%1: %2 must be %3 to %4")
+                                    .arg(shownText(text), what)
+                                    .arg(lowest)
+                                    .arg(highest)};
     }
     return value;
 }
@@ -82,11 +83,12 @@ award::ChallengeRating challengeRating(const QString &text, award::Rules rules) 
     if (!rating) {
         throw BadLedgerArgument{
             QStringLiteral("CR %1: the Challenge Rating must be %2")
-                .arg(text, rules == award::Rules::Pathfinder
-                               ? QStringLiteral("1 to 25 or one of 1/2, 1/3, 1/4, 1/6, 1/8 "
-                                                "under Pathfinder's rules")
-                               : QStringLiteral("1 to 20 or one of 1/2, 1/3, 1/4, 1/6, 1/8, "
-                                                "1/10"))};
+                .arg(shownText(text),
+                     rules == award::Rules::Pathfinder
+                         ? QStringLiteral("1 to 25 or one of 1/2, 1/3, 1/4, 1/6, 1/8 "
+                                          "under Pathfinder's rules")
+                         : QStringLiteral("1 to 20 or one of 1/2, 1/3, 1/4, 1/6, 1/8, "
+                                          "1/10"))};
     }
     return *rating;
 }
@@ -103,10 +105,10 @@ QList<award::Group> groupsOf(const QCommandLineParser &parser, award::Rules rule
             if (parts.size() != 2)
                 throw BadLedgerArgument{
                     QStringLiteral("--group %1: a group is CRxCOUNT, such as 12x2 or 1/2x4")
-                        .arg(value)};
+                        .arg(shownText(value))};
             groups.append({challengeRating(parts.at(0), rules),
                            int(integer(parts.at(1), QStringLiteral("the number of creatures"), 1,
-                                       mostCreatures))});
+                                       award::mostCreatures))});
         }
         return groups;
     }
@@ -115,7 +117,7 @@ QList<award::Group> groupsOf(const QCommandLineParser &parser, award::Rules rule
     int count = 1;
     if (parser.isSet(QStringLiteral("creatures"))) {
         count = int(integer(onlyValue(parser, QStringLiteral("creatures")),
-                            QStringLiteral("the number of creatures"), 1, mostCreatures));
+                            QStringLiteral("the number of creatures"), 1, award::mostCreatures));
     }
     groups.append({challengeRating(onlyValue(parser, QStringLiteral("cr")), rules), count});
     return groups;
@@ -491,7 +493,7 @@ QList<Command> commands() {
              else if (format != u"csv")
                  throw BadLedgerArgument{
                      QStringLiteral("--format %1: the format is csv, json or markdown")
-                         .arg(format.isEmpty() ? QStringLiteral("missing") : format)};
+                         .arg(format.isEmpty() ? QStringLiteral("missing") : shownText(format))};
              const ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
              out << campaign.exported(chosen);
          }},
@@ -532,7 +534,8 @@ QList<Command> commands() {
                  rules = award::rulesFromName(name);
                  if (!rules)
                      throw BadLedgerArgument{
-                         QStringLiteral("--rules %1: the rules are d20 or pathfinder").arg(name)};
+                         QStringLiteral("--rules %1: the rules are d20 or pathfinder")
+                             .arg(shownText(name))};
              }
              std::optional<award::Track> track;
              if (parser.isSet(trackOption)) {
@@ -540,7 +543,8 @@ QList<Command> commands() {
                  track = award::trackFromName(name);
                  if (!track)
                      throw BadLedgerArgument{
-                         QStringLiteral("--track %1: the track is slow, medium or fast").arg(name)};
+                         QStringLiteral("--track %1: the track is slow, medium or fast")
+                             .arg(shownText(name))};
              }
              std::optional<bool> oneLevel;
              if (parser.isSet(oneLevelOption))
@@ -645,8 +649,9 @@ int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Co
             out << ledgerHelp(list);
             return 0;
         } else {
-            throw BadLedgerArgument{word + QStringLiteral(": unknown option; a command comes "
-                                                          "first, as in brackenfold ledger show")};
+            throw BadLedgerArgument{shownText(word) +
+                                    QStringLiteral(": unknown option; a command comes "
+                                                   "first, as in brackenfold ledger show")};
         }
     }
     const QString name = at < arguments.size() ? arguments.at(at) : QStringLiteral("show");
@@ -655,7 +660,8 @@ int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Co
         QStringList names;
         for (const Command &known : list)
             names.append(known.name);
-        throw BadLedgerArgument{name + QStringLiteral(": unknown command; the commands are ") +
+        throw BadLedgerArgument{shownText(name) +
+                                QStringLiteral(": unknown command; the commands are ") +
                                 names.join(QStringLiteral(", "))};
     }
     *helpCommand = command->name;
@@ -700,7 +706,7 @@ int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Co
     if (words.size() > command->positionals.size() ||
         (words.size() < command->positionals.size() && !optionalWords)) {
         if (words.size() > command->positionals.size()) {
-            throw BadLedgerArgument{words.at(command->positionals.size()) +
+            throw BadLedgerArgument{shownText(words.at(command->positionals.size())) +
                                     QStringLiteral(": unexpected argument")};
         }
         throw BadLedgerArgument{command->name + QStringLiteral(" needs ") +

@@ -91,9 +91,18 @@ Error badInput(const QString &message) {
     return Error(Error::Kind::BadInput, message);
 }
 
-// A name as the user reads it in a message.
+// A name as the user reads it in a message, on one line whatever was typed.
 QString quotedName(const QString &name) {
-    return u'"' + name + u'"';
+    QString shown;
+    for (const QChar c : name) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Other_Format ||
+            category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+            shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return u'"' + shown + u'"';
 }
 
 bool hasControlCharacter(const QString &text) {
