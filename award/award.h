@@ -10,8 +10,13 @@
 // writes the results to the window.
 namespace award {
 
+// What the table and the window take: a party of 1 to mostPlayers, levels 1 to levels,
+// whole Challenge Ratings 1 to challengeRatings and 1 to mostCreatures creatures of a kind.
+// The command line's checks, help and completion and the window's sliders all follow these.
+inline constexpr int mostPlayers = 10;
 inline constexpr int levels = 20;
 inline constexpr int challengeRatings = 20;
+inline constexpr int mostCreatures = 25;
 inline constexpr int tableLines = levels * challengeRatings;
 
 // The no-award markers a cell may hold instead of a number.

@@ -59,6 +59,20 @@ std::optional<ChallengeRating> challengeRatingFromText(QStringView text) {
     return ChallengeRating{1, *denominator};
 }
 
+QStringList fractionTexts() {
+    QStringList texts;
+    for (const int denominator : fractionDenominators)
+        texts.append(challengeRatingText({1, denominator}));
+    return texts;
+}
+
+QStringList challengeRatingTexts() {
+    QStringList texts;
+    for (int rating = 1; rating <= challengeRatings; ++rating)
+        texts.append(QString::number(rating));
+    return texts + fractionTexts();
+}
+
 QString challengeRatingText(ChallengeRating challengeRating) {
     if (challengeRating.denominator == 1)
         return QString::number(challengeRating.rating);

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -31,6 +32,12 @@ struct ChallengeRating {
 // "12" or "1/2"; none for any other text, a whole rating outside 1 to 20 included.
 std::optional<ChallengeRating> challengeRatingFromText(QStringView text);
 QString challengeRatingText(ChallengeRating challengeRating);
+
+// Every Challenge Rating as text, the whole ones from 1 up, then the fractions from 1/2 down.
+QStringList challengeRatingTexts();
+
+// The fractions as text, "1/2" down to "1/10".
+QStringList fractionTexts();
 
 struct Group {
     ChallengeRating challengeRating;

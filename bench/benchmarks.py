@@ -1,11 +1,15 @@
 #!/usr/bin/python3
-"""Brackenfold's start-up, memory and slider-move benchmarks against a bare Qt window.
+"""Brackenfold's start-up, memory and slider-move benchmarks against a bare Qt program.
 
 Start-up: the two start-up programs run as whole processes, interleaved pair by pair,
 under Xvfb (xcb) and under the offscreen platform, inside a private D-Bus session. Each
 reports through a pipe when its first frame has been painted and flushed; the time to
 that mark, the time to the end of the process and the peak resident memory the kernel
 accounted for the finished child are compared pair by pair.
+
+Command line: `brackenfold award ...` and a program of Qt Core alone that prints one line
+run as whole processes, interleaved pair by pair, with no display; the time to the end of
+the process and the peak resident memory are compared pair by pair.
 
 Slider: bench_slider times single slider moves of both windows in one process, and under
 callgrind counts their instructions.
@@ -23,7 +27,8 @@ import sys
 import tempfile
 import time
 
-GOALS = {"start-up": 1.10, "memory": 1.05, "slider": 1.5}
+GOALS = {"start-up": 1.10, "memory": 1.05, "slider": 1.5, "command line": 1.15,
+         "command line memory": 1.15}
 
 
 def parse_arguments():
@@ -34,12 +39,15 @@ def parse_arguments():
     parser.add_argument("--programs",
                         help="the folder of the benchmark programs, where a multi-configuration "
                              "build keeps them apart (default: BUILD/bench)")
+    parser.add_argument("--program",
+                        help="the brackenfold program for the command line (default: "
+                             "BUILD/bin/brackenfold)")
     parser.add_argument("--pairs", type=int, default=40, help="timed pairs per platform")
     parser.add_argument("--warmup", type=int, default=5, help="untimed pairs first")
     parser.add_argument("--moves", type=int, default=10000, help="slider moves per window")
     parser.add_argument("--platforms", default="xcb,offscreen",
                         help="comma-separated: xcb, offscreen")
-    parser.add_argument("--only", choices=["startup", "slider"], help="run one part only")
+    parser.add_argument("--only", choices=["startup", "cli", "slider"], help="run one part only")
     parser.add_argument("--no-callgrind", action="store_true",
                         help="skip the instruction count of a move")
     parser.add_argument("--smoke", action="store_true",
@@ -52,6 +60,8 @@ def parse_arguments():
     arguments.build = os.path.abspath(arguments.build)
     arguments.programs = os.path.abspath(arguments.programs or
                                          os.path.join(arguments.build, "bench"))
+    arguments.program = os.path.abspath(arguments.program or
+                                        os.path.join(arguments.build, "bin", "brackenfold"))
     return arguments
 
 
@@ -165,6 +175,57 @@ def startup(arguments, platform, display, runtime, log):
     return ratios
 
 
+def run_once(measure, command, environment, log):
+    """Runs `command` through bench_measure until it ends: ms to its end, peak KiB, CPU ms."""
+    read_end, write_end = os.pipe()
+    actions = [(os.POSIX_SPAWN_DUP2, log.fileno(), 1), (os.POSIX_SPAWN_DUP2, write_end, 2)]
+    pid = os.posix_spawn(measure, [measure] + command, environment, file_actions=actions)
+    os.close(write_end)
+    with os.fdopen(read_end) as report:
+        measured = report.read().split()
+    _, status = os.waitpid(pid, 0)
+    if status != 0 or len(measured) != 3:
+        log.flush()
+        sys.exit(f"benchmarks: {command[0]} failed (status {status}); see {log.name}")
+    elapsed, peak, cpu = (int(value) for value in measured)
+    return elapsed / 1e6, peak, cpu / 1e3
+
+
+def command_line(arguments, runtime, log):
+    measure = os.path.join(arguments.programs, "bench_measure")
+    bare = [os.path.join(arguments.programs, "bench_cli_bare"), "award", "--players", "4",
+            "--level", "9", "--cr", "12"]
+    ours = [arguments.program] + bare[1:]
+    # As a script on a server runs it: no display, no Qt settings.
+    environment = {key: value for key, value in os.environ.items()
+                   if not key.startswith("QT_") and key not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    environment["XDG_RUNTIME_DIR"] = runtime
+    for _ in range(arguments.warmup):
+        run_once(measure, bare, environment, log)
+        run_once(measure, ours, environment, log)
+    results = {"bare": [], "ours": []}
+    # Short runs: more pairs for the same confidence.
+    for _ in range(arguments.pairs * 5):
+        results["bare"].append(run_once(measure, bare, environment, log))
+        results["ours"].append(run_once(measure, ours, environment, log))
+
+    def column(name, index):
+        return [run[index] for run in results[name]]
+
+    print(f"Command line, {len(results['ours'])} pairs after {arguments.warmup} warm-up pairs, "
+          f"medians")
+    print(f"  {'':24} {'process end':>12} {'peak RSS':>10} {'CPU time':>10}")
+    for label, key in (("bare Qt Core program", "bare"), ("brackenfold award", "ours")):
+        print(f"  {label:24} {statistics.median(column(key, 0)):9.1f} ms "
+              f"{statistics.median(column(key, 1)) / 1024:7.1f} MB "
+              f"{statistics.median(column(key, 2)):7.1f} ms")
+    ratios = [median_ratio(column("ours", i), column("bare", i)) for i in range(3)]
+    print(f"  {'brackenfold / bare':24} {ratios[0]:10.3f} x {ratios[1]:8.3f} x "
+          f"{ratios[2]:8.3f} x  (median of the pairwise ratios)")
+    print(flush=True)
+    return ratios
+
+
 def slider(arguments, platform, display, runtime):
     program = os.path.join(arguments.programs, "bench_slider")
     environment = child_environment(platform, display, runtime)
@@ -221,7 +282,7 @@ def main():
         log_path = os.path.join(runtime, "children.log")
         with open(log_path, "w") as log:
             display = None
-            xvfb = Xvfb() if "xcb" in platforms else None
+            xvfb = Xvfb() if "xcb" in platforms and arguments.only != "cli" else None
             try:
                 if xvfb:
                     display = xvfb.__enter__().display
@@ -232,6 +293,12 @@ def main():
                         summary.append((f"start-up to first frame, {platform}", frame,
                                         GOALS["start-up"]))
                         summary.append((f"peak memory, {platform}", memory, GOALS["memory"]))
+                if arguments.only in (None, "cli"):
+                    time_ratio, memory_ratio, _ = command_line(arguments, runtime, log)
+                    summary.append(("command line, to the end", time_ratio,
+                                    GOALS["command line"]))
+                    summary.append(("command line, peak memory", memory_ratio,
+                                    GOALS["command line memory"]))
                 if arguments.only in (None, "slider"):
                     for platform in platforms:
                         ratio = slider(arguments, platform, display, runtime)
@@ -242,7 +309,7 @@ def main():
             finally:
                 if xvfb:
                     xvfb.__exit__(None, None, None)
-    print("Brackenfold / bare Qt window")
+    print("Brackenfold / bare Qt program")
     for name, ratio, goal in summary:
         if ratio is None:
             continue

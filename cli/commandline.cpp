@@ -1,8 +1,8 @@
 #include "commandline.h"
 
 #include "encounter.h"
-#include "startup.h"
 #include "storedtable.h"
+#include "windowoptions.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
@@ -25,44 +25,71 @@ struct BadArgument {
     QString allowed;
 };
 
-constexpr int mostPlayers = 10;
-constexpr int mostCreatures = 25;
+QString playersAllowed() {
+    return QStringLiteral("the number of players must be 1 to %1").arg(award::mostPlayers);
+}
 
-constexpr QStringView playersAllowed = u"the number of players must be 1 to 10";
-constexpr QStringView levelAllowed = u"the party's average level must be 1 to 20";
-constexpr QStringView levelsAllowed =
-    u"1 to 10 levels, one per character, each 1 to 20, separated by commas";
-constexpr QStringView challengeRatingAllowed =
-    u"the Challenge Rating must be 1 to 20 or one of 1/2, 1/3, 1/4, 1/6, 1/8, 1/10";
-constexpr QStringView creaturesAllowed = u"the number of creatures must be 1 to 25";
+QString levelAllowed() {
+    return QStringLiteral("the party's average level must be 1 to %1").arg(award::levels);
+}
+
+QString levelsAllowed() {
+    return QStringLiteral("1 to %1 levels, one per character, each 1 to %2, separated by commas")
+        .arg(award::mostPlayers)
+        .arg(award::levels);
+}
+
+QString fractionsListed() {
+    return award::fractionTexts().join(QStringLiteral(", "));
+}
+
+QString challengeRatingAllowed() {
+    return QStringLiteral("the Challenge Rating must be 1 to %1 or one of %2")
+        .arg(award::challengeRatings)
+        .arg(fractionsListed());
+}
+
+QString creaturesAllowed() {
+    return QStringLiteral("the number of creatures must be 1 to %1").arg(award::mostCreatures);
+}
+
+QString groupCountAllowed() {
+    return QStringLiteral("the number of creatures in a group must be 1 to %1")
+        .arg(award::mostCreatures);
+}
+
 constexpr QStringView groupAllowed = u"a group is CRxCOUNT, such as 12x2 or 1/2x4";
-constexpr QStringView groupCountAllowed = u"the number of creatures in a group must be 1 to 25";
 
 struct Options {
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Print this help and end.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
                                QStringLiteral("Print the version and end.")};
-    QCommandLineOption players{QStringLiteral("players"),
-                               QStringLiteral("Players in the party, 1 to 10."),
-                               QStringLiteral("N")};
-    QCommandLineOption level{QStringLiteral("level"),
-                             QStringLiteral("The party's average level, 1 to 20."),
-                             QStringLiteral("L")};
+    QCommandLineOption players{
+        QStringLiteral("players"),
+        QStringLiteral("Players in the party, 1 to %1.").arg(award::mostPlayers),
+        QStringLiteral("N")};
+    QCommandLineOption level{
+        QStringLiteral("level"),
+        QStringLiteral("The party's average level, 1 to %1.").arg(award::levels),
+        QStringLiteral("L")};
     QCommandLineOption levels{
         QStringLiteral("levels"),
-        QStringLiteral("Each character's own level, 1 to 20, separated by commas, instead of "
+        QStringLiteral("Each character's own level, 1 to %1, separated by commas, instead of "
                        "--players and --level: each character's award comes from the table "
-                       "at their own level."),
+                       "at their own level.")
+            .arg(award::levels),
         QStringLiteral("L,L,...")};
     QCommandLineOption challengeRating{
         QStringLiteral("cr"),
-        QStringLiteral("The creatures' Challenge Rating: 1 to 20, or 1/2, 1/3, 1/4, 1/6, 1/8, "
-                       "1/10."),
+        QStringLiteral("The creatures' Challenge Rating: 1 to %1, or %2.")
+            .arg(award::challengeRatings)
+            .arg(fractionsListed()),
         QStringLiteral("CR")};
-    QCommandLineOption creatures{QStringLiteral("creatures"),
-                                 QStringLiteral("How many creatures, 1 to 25; one if not given."),
-                                 QStringLiteral("K")};
+    QCommandLineOption creatures{
+        QStringLiteral("creatures"),
+        QStringLiteral("How many creatures, 1 to %1; one if not given.").arg(award::mostCreatures),
+        QStringLiteral("K")};
     QCommandLineOption group{
         QStringLiteral("group"),
         QStringLiteral("COUNT creatures of Challenge Rating CR, such as 12x2 or 1/2x4, instead "
@@ -72,7 +99,7 @@ struct Options {
                             QStringLiteral("Print one JSON object instead of text.")};
 
     QList<QCommandLineOption> all() const {
-        return {help, version, players, level, levels, challengeRating, creatures, group, json};
+        return {players, level, levels, challengeRating, creatures, group, json, help, version};
     }
 };
 
@@ -88,14 +115,58 @@ QString helpText(const QCommandLineParser &parser) {
     return text;
 }
 
-QString quoted(const QString &value) {
-    if (value.isEmpty() || std::ranges::any_of(value, [](QChar c) { return c.isSpace(); }))
-        return u'"' + value + u'"';
-    return value;
+// Enough of a value to recognise it by; a whole list of levels pasted in would fill screens.
+constexpr qsizetype longestShown = 40;
+
+// A character that would break the message's one line or hide what it says: line breaks,
+// other control characters, and invisible formatting such as a change of writing direction.
+bool escaped(QChar c) {
+    switch (c.category()) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Text from outside as a message shows it: as it is when it is short, plain and visible;
+// otherwise quoted, its control characters escaped, and cut with "…".
+QString shownText(QStringView text) {
+    const bool plain =
+        !text.isEmpty() && text.size() <= longestShown &&
+        std::ranges::none_of(text, [](QChar c) { return c.isSpace() || c == u'"' || escaped(c); });
+    if (plain)
+        return text.toString();
+    QStringView kept = text.left(longestShown);
+    // Half of a surrogate pair is no character at all.
+    if (kept.size() < text.size() && !kept.isEmpty() && kept.back().isHighSurrogate())
+        kept.chop(1);
+    QString shown(u'"');
+    for (const QChar c : kept) {
+        if (c == u'\n')
+            shown += QStringLiteral("\\n");
+        else if (c == u'\t')
+            shown += QStringLiteral("\\t");
+        else if (c == u'\r')
+            shown += QStringLiteral("\\r");
+        else if (c == u'"' || c == u'\\') {
+            shown += u'\\';
+            shown += c;
+        } else if (escaped(c))
+            shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    if (kept.size() < text.size())
+        shown += u'…';
+    return shown + u'"';
 }
 
 QString shown(const QCommandLineOption &option, const QString &value) {
-    return QStringLiteral("--%1 %2").arg(option.names().constLast(), quoted(value));
+    return QStringLiteral("--%1 %2").arg(option.names().constLast(), shownText(value));
 }
 
 QString shown(const QCommandLineOption &option) {
@@ -140,8 +211,8 @@ award::Party partyOf(const QCommandLineParser &parser, const Options &options) {
         const QStringList items = value.split(u',');
         for (const QString &item : items) {
             const std::optional<int> level = number(item, award::levels);
-            if (!level || items.size() > mostPlayers)
-                throw BadArgument{shown(options.levels, value), levelsAllowed.toString()};
+            if (!level || items.size() > award::mostPlayers)
+                throw BadArgument{shown(options.levels, value), levelsAllowed()};
             party.levels.append(*level);
         }
         return party;
@@ -152,8 +223,8 @@ award::Party partyOf(const QCommandLineParser &parser, const Options &options) {
                               QStringLiteral("award needs --players and --level, or --levels")};
         }
     }
-    party.players = number(parser, options.players, mostPlayers, playersAllowed);
-    party.level = number(parser, options.level, award::levels, levelAllowed);
+    party.players = number(parser, options.players, award::mostPlayers, playersAllowed());
+    party.level = number(parser, options.level, award::levels, levelAllowed());
     return party;
 }
 
@@ -163,13 +234,13 @@ award::Group groupOf(const QCommandLineOption &option, const QString &value) {
         throw BadArgument{shown(option, value), groupAllowed.toString()};
     const std::optional<award::ChallengeRating> challengeRating =
         award::challengeRatingFromText(parts.at(0));
-    const std::optional<int> count = number(parts.at(1), mostCreatures);
+    const std::optional<int> count = number(parts.at(1), award::mostCreatures);
     if (parts.at(0).trimmed().isEmpty() || parts.at(1).trimmed().isEmpty())
         throw BadArgument{shown(option, value), groupAllowed.toString()};
     if (!challengeRating)
-        throw BadArgument{shown(option, value), challengeRatingAllowed.toString()};
+        throw BadArgument{shown(option, value), challengeRatingAllowed()};
     if (!count)
-        throw BadArgument{shown(option, value), groupCountAllowed.toString()};
+        throw BadArgument{shown(option, value), groupCountAllowed()};
     return {*challengeRating, *count};
 }
 
@@ -196,10 +267,10 @@ QList<award::Group> groupsOf(const QCommandLineParser &parser, const Options &op
     const std::optional<award::ChallengeRating> challengeRating =
         award::challengeRatingFromText(value);
     if (!challengeRating)
-        throw BadArgument{shown(options.challengeRating, value), challengeRatingAllowed.toString()};
+        throw BadArgument{shown(options.challengeRating, value), challengeRatingAllowed()};
     int count = 1;
     if (parser.isSet(options.creatures))
-        count = number(parser, options.creatures, mostCreatures, creaturesAllowed);
+        count = number(parser, options.creatures, award::mostCreatures, creaturesAllowed());
     groups.append({*challengeRating, count});
     return groups;
 }
@@ -220,9 +291,26 @@ BadArgument parseError(const QCommandLineParser &parser, const Options &options,
                 break;
             }
         }
-        return {typed, QStringLiteral("unknown option; the options are --players, --level, "
-                                      "--levels, --cr, --creatures, --group, --json, --help "
-                                      "and --version")};
+        QStringList names;
+        for (const QCommandLineOption &option : options.all())
+            names.append(shown(option));
+        return {shownText(typed),
+                QStringLiteral("unknown option; the options are %1 and %2")
+                    .arg(names.first(names.size() - 1).join(u", "), names.constLast())};
+    }
+    // An option that takes no value given one with "=", wherever it stands.
+    for (const QString &argument : arguments.sliced(1)) {
+        if (!argument.startsWith(u'-') || !argument.contains(u'='))
+            continue;
+        QStringView name = QStringView(argument).left(argument.indexOf(u'='));
+        while (name.startsWith(u'-'))
+            name = name.mid(1);
+        for (const QCommandLineOption &option : options.all()) {
+            if (option.valueName().isEmpty() && option.names().contains(name)) {
+                return {shownText(argument),
+                        QStringLiteral("%1 takes no value").arg(shown(option))};
+            }
+        }
     }
     // The one other failure: an option that takes a value came last, without one.
     for (const QCommandLineOption &option : options.all()) {
@@ -236,7 +324,7 @@ BadArgument parseError(const QCommandLineParser &parser, const Options &options,
                                        .arg(shown(option), option.valueName())};
         }
     }
-    return {arguments.constLast(), parser.errorText()};
+    return {shownText(arguments.constLast()), parser.errorText()};
 }
 
 QString reasonText(award::NoAward reason) {
@@ -371,16 +459,33 @@ int dispatch(const QStringList &arguments, QTextStream &out) {
                           QStringLiteral("options such as --players come after the command "
                                          "award, as in brackenfold award --players 4 ...")};
     }
-    if (command.first() != u"award")
-        throw BadArgument{command.first(), QStringLiteral("unknown command; the command is award")};
+    if (command.first() != u"award") {
+        throw BadArgument{shownText(command.first()),
+                          QStringLiteral("unknown command; the command is award")};
+    }
     if (command.size() > 1) {
-        throw BadArgument{command.at(1),
+        throw BadArgument{shownText(command.at(1)),
                           QStringLiteral("unexpected argument; award takes only options")};
+    }
+    // Left to pass, a typing slip of -platform for --players would go unseen.
+    if (const QString option = firstWindowOption(arguments); !option.isEmpty()) {
+        throw BadArgument{shownText(option),
+                          QStringLiteral("a window option; award opens no window")};
     }
     return printAward(parser, options, out);
 }
 
 } // namespace
+
+QStringList awardOptions() {
+    const Options options;
+    QStringList names;
+    for (const QCommandLineOption &option : options.all()) {
+        if (option.names() != options.version.names())
+            names.append(QStringLiteral("--") + option.names().constLast());
+    }
+    return names;
+}
 
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err) {
     int status = Success;

@@ -22,4 +22,7 @@ enum Status {
 int run(const QStringList &arguments);
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
 
+// The award command's options, as --name, in the order its help lists them.
+QStringList awardOptions();
+
 } // namespace cli

@@ -143,7 +143,8 @@ int TApplication::Run() {
 }
 
 QString TApplication::exceptionText(const QString &message) {
-    if (!message.isEmpty() && message.back() > u'.')
+    // A sentence gets its full stop; one that ends in punctuation of its own has its end.
+    if (!message.isEmpty() && message.back().isLetterOrNumber())
         return message + u'.';
     return message;
 }

@@ -50,6 +50,8 @@ private Q_SLOTS:
     void pages();
     void selectingTheSelectedTabChangesNothing();
 
+    void slidersSpanTheEnginesLimits_data();
+    void slidersSpanTheEnginesLimits();
     void sliderMoves_data();
     void sliderMoves();
     void hiddenPageSlidersCount();
@@ -230,6 +232,28 @@ void TestForm::selectingTheSelectedTabChangesNothing() {
     QVERIFY(fixture.control("Label9")->isVisible());
     fixture.control<TTabControl>("TabControl1")->setTabIndex(0);
     QVERIFY(!fixture.control("GroupBox3")->isVisible());
+}
+
+void TestForm::slidersSpanTheEnginesLimits_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("highest");
+
+    // The stored layout's ranges against the limits that the command line checks and offers.
+    QTest::newRow("players 1 to the most players") << "TrackBarNP" << award::mostPlayers;
+    QTest::newRow("average level 1 to the highest level") << "TrackBarAL" << award::levels;
+    QTest::newRow("Challenge Rating 1 to the highest whole one")
+        << "TrackBarCR" << award::challengeRatings;
+    QTest::newRow("creatures 1 to the most creatures") << "TrackBarNC" << award::mostCreatures;
+}
+
+void TestForm::slidersSpanTheEnginesLimits() {
+    QFETCH(QString, name);
+    QFETCH(int, highest);
+
+    FormFixture fixture;
+    const TTrackBar *trackBar = slider(fixture, qPrintable(name));
+    QCOMPARE(trackBar->minimum(), 1);
+    QCOMPARE(trackBar->maximum(), highest);
 }
 
 void TestForm::sliderMoves_data() {

@@ -35,8 +35,24 @@ expect "--level --levels" brackenfold award --players 4 --lev
 expect "1 10" brackenfold award --players 1
 expect "1 10 11 12 13 14 15 16 17 18 19 1/2 1/3 1/4 1/6 1/8 1/10" brackenfold award --cr 1
 expect "2 20 21 22 23 24 25" brackenfold award --cr 3 --creatures 2
-expect "" brackenfold award --group 1
 expect "" brackenfold award --levels 8
+expect "1 10 11 12 13 14 15 16 17 18 19 1/2 1/3 1/4 1/6 1/8 1/10" brackenfold award --cr = 1
+expect "1 10 11 12 13 14 15 16 17 18 19 1/2 1/3 1/4 1/6 1/8 1/10" brackenfold award -cr 1
+expect "1 2 3 4 5 6 7 8 9 10" brackenfold award --players =
+expect "1 2 3 4 5 6 7 8 9 10" brackenfold award --players = ""
+expect "--cr=1 --cr=10 --cr=11 --cr=12 --cr=13 --cr=14 --cr=15 --cr=16 --cr=17 --cr=18 --cr=19 --cr=1/2 --cr=1/3 --cr=1/4 --cr=1/6 --cr=1/8 --cr=1/10" \
+    brackenfold award --cr=1
+expect "" brackenfold award --cr=-
+expect "" brackenfold award --levels -
+expect "1/2x 1/3x 1/4x 1/6x 1/8x 1/10x" brackenfold award --group 1/
+expect "12x1 12x10 12x11 12x12 12x13 12x14 12x15 12x16 12x17 12x18 12x19" \
+    brackenfold award --group 12x1
+expect "1x 2x 3x 4x 5x 6x 7x 8x 9x 10x 11x 12x 13x 14x 15x 16x 17x 18x 19x 20x 1/2x 1/3x 1/4x 1/6x 1/8x 1/10x" \
+    brackenfold award --group ""
+expect "--levels" brackenfold award --level 9 --lev
+expect "--cr --creatures" brackenfold award -players 4 --level 9 --c
+expect "--creatures" brackenfold award --players=4 --level 9 --cr 12 --c
+expect "--group" brackenfold award --players 4 --level 9 --group 1x2 --gr
 
 # The help's options of the award command, --version aside, all offered after it.
 listed=$("$program" --help | grep -o -- '--[a-z]*' | grep -v -x -e --version | sort -u)

@@ -127,6 +127,8 @@ private Q_SLOTS:
     void windowWithoutDisplay();
     void windowOnPlatformWithoutDisplay_data();
     void windowOnPlatformWithoutDisplay();
+    void windowOnPlatformThatCannotStart_data();
+    void windowOnPlatformThatCannotStart();
     void closedStandardStreams_data();
     void closedStandardStreams();
 };
@@ -457,6 +459,39 @@ void TestCommandLine::badInput_data() {
     QTest::newRow("an argument after the command")
         << awardCommand(window + "--cr 12 twelve")
         << "twelve: unexpected argument; award takes only options";
+    QTest::newRow("an empty argument after the command is shown quoted")
+        << (awardCommand(window + "--cr 12") << "")
+        << "\"\": unexpected argument; award takes only options";
+    QTest::newRow("a value given to --json names --json, not the last argument")
+        << awardCommand("--json=1 --players 4 --level 9 --cr 3")
+        << "--json=1: --json takes no value";
+    QTest::newRow("a value given to -h names -h")
+        << QStringList{"-h=1"} << "-h=1: --help takes no value";
+    QTest::newRow("a value given to --version names --version")
+        << QStringList{"--version=x", "award"} << "--version=x: --version takes no value";
+    QTest::newRow("a line break in a value stays on the message's line")
+        << (awardCommand("--level 9 --cr 3") << "--players"
+                                             << "4\n5")
+        << "--players \"4\\n5\": the number of players must be 1 to 10";
+    QTest::newRow("a tab and a change of writing direction are shown escaped")
+        << (awardCommand(window) << "--cr" << QStringLiteral("\t\u202e12"))
+        << "--cr \"\\t\\u202e12\": " + crAllowed;
+    QTest::newRow("a quote in a value is escaped inside the quotes")
+        << (awardCommand("--players 4 --cr 3") << "--level"
+                                               << "x\"y")
+        << "--level \"x\\\"y\": the party's average level must be 1 to 20";
+    QTest::newRow("a long value is cut after 40 characters")
+        << (awardCommand("--cr 1") << "--levels" << QStringList(50000, "1").join(u','))
+        << "--levels \"1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,…\": " + levelsAllowed;
+    QTest::newRow("a long unknown command is cut too")
+        << QStringList{QString(100, u'a')}
+        << "\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa…\": unknown command; the command is award";
+    QTest::newRow("Qt's -platform given with award")
+        << awardCommand(window + "--cr 12 -platform bogus")
+        << "-platform: a window option; award opens no window";
+    QTest::newRow("Qt's -reverse given before award")
+        << (QStringList{"-reverse"} + awardCommand(window + "--cr 12"))
+        << "-reverse: a window option; award opens no window";
 }
 
 void TestCommandLine::badInput() {
@@ -595,7 +630,7 @@ void TestCommandLine::windowOrCommandLine() {
     QFETCH(QStringList, arguments);
     QFETCH(bool, commandLine);
 
-    QCOMPARE(cli::wantsCommandLine(QStringList{QStringLiteral("brackenfold")} + arguments),
+    QCOMPARE(app::wantsCommandLine(QStringList{QStringLiteral("brackenfold")} + arguments),
              commandLine);
 }
 
@@ -675,6 +710,46 @@ void TestCommandLine::windowOnPlatformWithoutDisplay() {
     process.kill();
     const Run result = finish(process);
     QVERIFY2(loaded && running, qPrintable(result.err));
+}
+
+void TestCommandLine::windowOnPlatformThatCannotStart_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Environment>("changes");
+    QTest::addColumn<QString>("platform");
+
+    QTest::newRow("-platform that Qt has no plugin for, with no display")
+        << QStringList{"-platform", "bogus"} << Environment{} << "bogus";
+    QTest::newRow("QT_QPA_PLATFORM that Qt has no plugin for")
+        << QStringList{} << Environment{{"QT_QPA_PLATFORM", "bogus"}} << "bogus";
+    QTest::newRow("two platforms, neither of which starts")
+        << QStringList{} << Environment{{"QT_QPA_PLATFORM", "bogus;other"}} << "bogus or other";
+    // A device that does not exist stands for a machine without a graphics card, also on one
+    // that has a card.
+    QFile kmsConfig(runtime.filePath(QStringLiteral("kms.json")));
+    QVERIFY(kmsConfig.open(QIODevice::WriteOnly));
+    kmsConfig.write(R"({"device": "/nonexistent/dri/card0"})");
+    kmsConfig.close();
+    QTest::newRow("eglfs with no DRM device")
+        << QStringList{}
+        << Environment{{"QT_QPA_PLATFORM", "eglfs"},
+                       {"QT_QPA_EGLFS_INTEGRATION", "eglfs_kms"},
+                       {"QT_QPA_EGLFS_KMS_CONFIG", kmsConfig.fileName()}}
+        << "eglfs";
+}
+
+void TestCommandLine::windowOnPlatformThatCannotStart() {
+    QFETCH(QStringList, arguments);
+    QFETCH(Environment, changes);
+    QFETCH(QString, platform);
+
+    const Run result = run(arguments, environment(changes));
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.err, "brackenfold: no display could be opened (the platform " + platform +
+                             " could not be started); name one with DISPLAY=host:number for "
+                             "X11 or WAYLAND_DISPLAY=name for Wayland\n");
+    // An abort would be a crash here, and would leave a core file behind.
+    QCOMPARE(result.exitStatus, QProcess::NormalExit);
+    QCOMPARE(result.exitCode, 1);
 }
 
 void TestCommandLine::closedStandardStreams_data() {

@@ -103,18 +103,20 @@ void TestExceptions::report_data() {
                                              << "Done.";
     QTest::newRow("ellipsis kept") << "Wait..."
                                    << "Wait...";
-    QTest::newRow("trailing space, below the full stop") << "ends with space "
-                                                         << "ends with space ";
-    QTest::newRow("exclamation mark, below the full stop") << "x!"
-                                                           << "x!";
-    QTest::newRow("comma, below the full stop") << "Saved,"
-                                                << "Saved,";
-    QTest::newRow("digit, above the full stop") << "Error 42"
-                                                << "Error 42.";
-    QTest::newRow("slash, just above the full stop") << "Path /"
-                                                     << "Path /.";
-    QTest::newRow("question mark, above the full stop") << "Why?"
-                                                        << "Why?.";
+    QTest::newRow("trailing space gets nothing") << "ends with space "
+                                                 << "ends with space ";
+    QTest::newRow("exclamation mark, no full stop after it") << "x!"
+                                                             << "x!";
+    QTest::newRow("comma, no full stop after it") << "Saved,"
+                                                  << "Saved,";
+    QTest::newRow("digit gets a full stop") << "Error 42"
+                                            << "Error 42.";
+    QTest::newRow("slash, no full stop after it") << "Path /"
+                                                  << "Path /";
+    QTest::newRow("question mark, no full stop after it") << "Why?"
+                                                          << "Why?";
+    QTest::newRow("closing bracket, no full stop after it") << "Failed (see the log)"
+                                                            << "Failed (see the log)";
     QTest::newRow("letter beyond ASCII")
         << QStringLiteral("Caf\u00e9") << QStringLiteral("Caf\u00e9.");
     QTest::newRow("empty message") << ""

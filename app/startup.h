@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the program settles before it loads anything of its window: its standard streams,
+// which of its two modes the arguments ask for, and where its window is.
+namespace app {
+
+// Opens /dev/null on each of standard input, output and error that the program was started
+// without. Left closed, the number would go to the next file or connection the program
+// opens, and whatever is written to standard error would be written into that.
+void reopenClosedStandardStreams();
+
+// The program's arguments before any application object exists.
+QStringList argumentsOf(int argc, char **argv);
+
+// Anything besides Qt's window options asks for the command line: a command, --help,
+// --version, or something misspelt that the command line will name.
+bool wantsCommandLine(const QStringList &arguments);
+
+// The window's library, beside the program as the build and the install lay them out.
+QString windowLibraryPath();
+
+} // namespace app
