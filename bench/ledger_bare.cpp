@@ -59,7 +59,7 @@ int main(int argc, char *argv[]) {
     if (!database.open())
         return 1;
     QSqlQuery query(database);
-    query.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    query.exec(QStringLiteral("PRAGMA synchronous = EXTRA"));
     QTextStream out(stdout);
     if (arguments.at(1) == u"show") {
         query.exec(QStringLiteral("BEGIN"));

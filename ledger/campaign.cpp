@@ -307,8 +307,11 @@ struct Campaign::Private {
         // Before anything of the file's schema is used: a view or trigger in a file from
         // someone else must not run functions with side effects.
         run(QStringLiteral("PRAGMA trusted_schema = OFF"));
-        // A commit is on the disk before the command reports success, power cut included.
-        run(QStringLiteral("PRAGMA synchronous = FULL"));
+        // A commit is on the disk before the command reports success, power cut included:
+        // FULL syncs the journal and the file at every commit, and EXTRA adds the sync of
+        // the folder after the journal is deleted, the moment a change is committed with a
+        // rollback journal; without it a power cut could bring the journal back and undo it.
+        run(QStringLiteral("PRAGMA synchronous = EXTRA"));
     }
 
     // Opens an existing file and checks it is a campaign of ours that this program reads,
@@ -836,7 +839,18 @@ qint64 Campaign::entryCount() const {
 }
 
 QList<Entry> Campaign::entries(qint64 offset, qint64 limit) const {
-    return d->reading([&](const State &) { return d->entries(offset, limit); });
+    if (!d->exists)
+        return {};
+    // The entries and their shares as one reading, without working out the party.
+    d->run(QStringLiteral("BEGIN"));
+    try {
+        QList<Entry> page = d->entries(offset, limit);
+        d->run(QStringLiteral("COMMIT"));
+        return page;
+    } catch (...) {
+        d->rollback();
+        throw;
+    }
 }
 
 Outcome Campaign::previewAward(const AwardRequest &request) const {
