@@ -541,8 +541,8 @@ void TestCampaign::badFiles_data() {
         Campaign made(file);
         made.add(u"Aria"_qs, 1);
         // Enough entries for several pages, so that half the file is a damaged campaign.
-        for (int i = 0; i < 60; ++i)
-            made.grant(grantOf(1, {}, false, QString(200, u'n')));
+        for (int i = 0; i < 12; ++i)
+            made.grant(grantOf(1, {}, false, QString(1500, u'n')));
     };
     const auto writeBytes = [](const QString &file, const QByteArray &bytes) {
         QFile out(file);
@@ -575,6 +575,7 @@ void TestCampaign::badFiles_data() {
     QTest::newRow("a campaign cut in half") << MakeFile([=](const QString &f) {
         campaign(f);
         QFile file(f);
+        QVERIFY(file.size() >= 8 * 4096);
         QVERIFY(file.resize(file.size() / 2));
     }) << u"damaged"_qs;
     // Checked whole when it was written, then damaged in place, same size: it is checked again.
