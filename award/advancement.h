@@ -1,5 +1,6 @@
 #pragma once
 
+#include "award.h"
 #include "rules.h"
 
 #include <QString>
@@ -11,7 +12,8 @@
 // one, and how much of an award one level at a time lets a character keep.
 namespace award {
 
-inline constexpr int highestLevel = 20;
+// The highest level, the award table's.
+inline constexpr int highestLevel = levels;
 
 // Pathfinder's three speeds of advancement; d20 has one.
 enum class Track { Slow, Medium, Fast };

@@ -43,6 +43,25 @@ std::optional<ChallengeRating> challengeRatingFromText(QStringView text) {
     return challengeRating;
 }
 
+QStringList fractionTexts() {
+    QStringList texts;
+    // The table runs from the lowest rating up; the list from 1/2 down.
+    for (auto row = totalXpTable.rbegin(); row != totalXpTable.rend(); ++row) {
+        if (row->challengeRating.denominator != 1)
+            texts.append(challengeRatingText(row->challengeRating));
+    }
+    return texts;
+}
+
+QStringList challengeRatingTexts() {
+    QStringList texts;
+    for (const ChallengeRatingXp &row : totalXpTable) {
+        if (row.challengeRating.denominator == 1)
+            texts.append(challengeRatingText(row.challengeRating));
+    }
+    return texts + fractionTexts();
+}
+
 std::optional<qint64> totalXp(ChallengeRating challengeRating) {
     const auto row =
         std::ranges::find(totalXpTable, challengeRating, &ChallengeRatingXp::challengeRating);

@@ -3,6 +3,7 @@
 #include "encounter.h"
 
 #include <QList>
+#include <QStringList>
 #include <QStringView>
 
 #include <array>
@@ -29,12 +30,20 @@ inline constexpr std::array<ChallengeRatingXp, 30> totalXpTable{{
     {{21, 1}, 409600}, {{22, 1}, 614400}, {{23, 1}, 819200}, {{24, 1}, 1228800}, {{25, 1}, 1638400},
 }};
 
+// The highest Challenge Rating these rules know; the lowest is the last fraction, 1/8.
+inline constexpr int highestChallengeRating = totalXpTable.back().challengeRating.rating;
+
 // A group this many Challenge Ratings or more below the average party level gives nothing.
 inline constexpr int tooWeakBelow = 10;
 
 // "12" or "1/2" for a Challenge Rating these rules know (1 to 25, 1/2, 1/3, 1/4, 1/6, 1/8);
 // none for any other text, 1/10 and 26 included.
 std::optional<ChallengeRating> challengeRatingFromText(QStringView text);
+
+// Every Challenge Rating these rules know as text, the whole ones from 1 up, then the
+// fractions from 1/2 down; and the fractions alone, "1/2" down to "1/8".
+QStringList challengeRatingTexts();
+QStringList fractionTexts();
 
 // What one creature of the Challenge Rating is worth; none for a rating these rules do not
 // know.

@@ -21,4 +21,16 @@ std::optional<ChallengeRating> challengeRatingFromText(QStringView text, Rules r
                                       : challengeRatingFromText(text);
 }
 
+int highestChallengeRating(Rules rules) {
+    return rules == Rules::Pathfinder ? pathfinder::highestChallengeRating : challengeRatings;
+}
+
+QStringList challengeRatingTexts(Rules rules) {
+    return rules == Rules::Pathfinder ? pathfinder::challengeRatingTexts() : challengeRatingTexts();
+}
+
+QStringList fractionTexts(Rules rules) {
+    return rules == Rules::Pathfinder ? pathfinder::fractionTexts() : fractionTexts();
+}
+
 } // namespace award

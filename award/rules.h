@@ -3,6 +3,7 @@
 #include "encounter.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -20,5 +21,13 @@ std::optional<Rules> rulesFromName(QStringView name);
 // A Challenge Rating in the rules' own range: 1 to 20 or 1/2 to 1/10 for d20, 1 to 25 or
 // 1/2 to 1/8 for Pathfinder; none for any other text.
 std::optional<ChallengeRating> challengeRatingFromText(QStringView text, Rules rules);
+
+// The highest whole Challenge Rating the rules know: 20 for d20, 25 for Pathfinder.
+int highestChallengeRating(Rules rules);
+
+// Every Challenge Rating the rules know as text, the whole ones from 1 up, then the fractions
+// from 1/2 down; and the fractions alone.
+QStringList challengeRatingTexts(Rules rules);
+QStringList fractionTexts(Rules rules);
 
 } // namespace award

@@ -1,6 +1,7 @@
 #include "ledgercommand.h"
 
 #include "campaign.h"
+#include "commandline.h"
 #include "encounter.h"
 
 #include <QCommandLineParser>
@@ -21,8 +22,6 @@ namespace {
 struct BadLedgerArgument {
     QString message;
 };
-
-constexpr int mostCreatures = 25;
 
 QCommandLineOption valueOption(const QString &name, const QString &description,
                                const QString &valueName) {
@@ -61,8 +60,10 @@ qint64 integer(const QString &text, const QString &what, qint64 lowest, qint64 h
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
     if (!ok || value < lowest || value > highest) {
-        throw BadLedgerArgument{
-            QStringLiteral("%1: %2 must be %3 to %4").arg(text, what).arg(lowest).arg(highest)};
+        throw BadLedgerArgument{QStringLiteral("%1: %2 must be %3 to %4")
+                                    .arg(shownText(text), what)
+                                    .arg(lowest)
+                                    .arg(highest)};
     }
     return value;
 }
@@ -77,11 +78,17 @@ bool onOff(const QString &text, const QString &option) {
 
 // The campaign's rules decide which Challenge Ratings there are.
 award::ChallengeRating challengeRating(const QString &text, award::Rules rules) {
-    const std::optional<award::ChallengeRating> rating = award::challengeRatingFromText(text);
-    if (!rating || rules == award::Rules::Pathfinder) {
-        throw BadLedgerArgument{QStringLiteral("CR %1: the Challenge Rating must be 1 to 20 or "
-                                               "one of 1/2, 1/3, 1/4, 1/6, 1/8, 1/10")
-                                    .arg(text)};
+    const std::optional<award::ChallengeRating> rating =
+        award::challengeRatingFromText(text, rules);
+    if (!rating) {
+        throw BadLedgerArgument{
+            QStringLiteral("CR %1: the Challenge Rating must be %2")
+                .arg(shownText(text),
+                     rules == award::Rules::Pathfinder
+                         ? QStringLiteral("1 to 25 or one of 1/2, 1/3, 1/4, 1/6, 1/8 "
+                                          "under Pathfinder's rules")
+                         : QStringLiteral("1 to 20 or one of 1/2, 1/3, 1/4, 1/6, 1/8, "
+                                          "1/10"))};
     }
     return *rating;
 }
@@ -98,10 +105,10 @@ QList<award::Group> groupsOf(const QCommandLineParser &parser, award::Rules rule
             if (parts.size() != 2)
                 throw BadLedgerArgument{
                     QStringLiteral("--group %1: a group is CRxCOUNT, such as 12x2 or 1/2x4")
-                        .arg(value)};
+                        .arg(shownText(value))};
             groups.append({challengeRating(parts.at(0), rules),
                            int(integer(parts.at(1), QStringLiteral("the number of creatures"), 1,
-                                       mostCreatures))});
+                                       award::mostCreatures))});
         }
         return groups;
     }
@@ -110,7 +117,7 @@ QList<award::Group> groupsOf(const QCommandLineParser &parser, award::Rules rule
     int count = 1;
     if (parser.isSet(QStringLiteral("creatures"))) {
         count = int(integer(onlyValue(parser, QStringLiteral("creatures")),
-                            QStringLiteral("the number of creatures"), 1, mostCreatures));
+                            QStringLiteral("the number of creatures"), 1, award::mostCreatures));
     }
     groups.append({challengeRating(onlyValue(parser, QStringLiteral("cr")), rules), count});
     return groups;
@@ -385,13 +392,17 @@ QList<Command> commands() {
          QStringLiteral("Ad-hoc or story XP with a reason: XP to each of them, or with --split "
                         "divided among them. XP may be negative, as a penalty; no total goes "
                         "below 0."),
-         QStringLiteral("XP (--to NAME... | --party) [--split] --note TEXT"),
+         QStringLiteral("(XP | --story) (--to NAME... | --party) [--split] --note TEXT"),
          {valueOption(QStringLiteral("to"),
                       QStringLiteral("This character gets it; repeat for each of them."),
                       QStringLiteral("NAME")),
           flag(QStringLiteral("party"), QStringLiteral("Everyone in the party gets it.")),
           flag(QStringLiteral("split"),
                QStringLiteral("Divide XP among them (truncated) instead of giving it to each.")),
+          flag(QStringLiteral("story"),
+               QStringLiteral("Pathfinder only, instead of XP: a story award, twice the Total XP "
+                              "of a CR equal to their average party level, divided among them "
+                              "as an award is.")),
           note},
          {QStringLiteral("XP")},
          [](Parser parser, Words words, Path path, QTextStream &out) {
@@ -402,7 +413,17 @@ QList<Command> commands() {
              if (!parser.isSet(QStringLiteral("note")))
                  throw BadLedgerArgument{QStringLiteral("grant needs --note TEXT that says why")};
              ledger::GrantRequest request;
-             request.xp = integer(words.at(0), QStringLiteral("the XP"), -100'000'000, 100'000'000);
+             request.story = parser.isSet(QStringLiteral("story"));
+             if (request.story && !words.isEmpty())
+                 throw BadLedgerArgument{QStringLiteral("give either XP or --story, not both")};
+             if (!request.story && words.isEmpty())
+                 throw BadLedgerArgument{QStringLiteral("grant needs XP, or --story")};
+             if (request.story && parser.isSet(QStringLiteral("split")))
+                 throw BadLedgerArgument{QStringLiteral("a story award is always divided; "
+                                                        "--split goes with XP")};
+             if (!request.story)
+                 request.xp =
+                     integer(words.at(0), QStringLiteral("the XP"), -100'000'000, 100'000'000);
              request.split = parser.isSet(QStringLiteral("split"));
              request.note = onlyValue(parser, QStringLiteral("note"));
              if (!party)
@@ -472,30 +493,73 @@ QList<Command> commands() {
              else if (format != u"csv")
                  throw BadLedgerArgument{
                      QStringLiteral("--format %1: the format is csv, json or markdown")
-                         .arg(format.isEmpty() ? QStringLiteral("missing") : format)};
+                         .arg(format.isEmpty() ? QStringLiteral("missing") : shownText(format))};
              const ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
              out << campaign.exported(chosen);
          }},
         {QStringLiteral("settings"),
-         QStringLiteral("Shows the campaign's settings, or changes them from the next entry on."),
-         QStringLiteral("[--one-level-at-a-time on|off]"),
-         {valueOption(QStringLiteral("one-level-at-a-time"),
+         QStringLiteral("Shows the campaign's settings, or changes them from the next entry "
+                        "on; entries already made keep what they gave."),
+         QStringLiteral("[--rules d20|pathfinder [--track slow|medium|fast]]\n"
+                        "       [--one-level-at-a-time on|off]"),
+         {valueOption(QStringLiteral("rules"),
+                      QStringLiteral("d20 (the award table; a new campaign's) or pathfinder "
+                                     "(Total XP by Challenge Rating). One level at a time "
+                                     "follows: on under d20, off under Pathfinder, unless "
+                                     "given."),
+                      QStringLiteral("RULES")),
+          valueOption(QStringLiteral("track"),
+                      QStringLiteral("Pathfinder's advancement: slow, medium (unless named) or "
+                                     "fast."),
+                      QStringLiteral("TRACK")),
+          valueOption(QStringLiteral("one-level-at-a-time"),
                       QStringLiteral("on: a share that would take a character to or past the XP "
                                      "of their level + 2 stops 1 XP short of it, the rest "
                                      "withheld; off: no limit."),
                       QStringLiteral("on|off"))},
          {},
          [](Parser parser, Words, Path path, QTextStream &out) {
-             const QString option = QStringLiteral("one-level-at-a-time");
-             if (!parser.isSet(option)) {
+             const QString oneLevelOption = QStringLiteral("one-level-at-a-time");
+             const QString rulesOption = QStringLiteral("rules");
+             const QString trackOption = QStringLiteral("track");
+             if (!parser.isSet(oneLevelOption) && !parser.isSet(rulesOption) &&
+                 !parser.isSet(trackOption)) {
                  const ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
                  writeSettings(out, campaign.settings());
                  return;
              }
-             const bool oneLevel = onOff(onlyValue(parser, option), option);
+             std::optional<award::Rules> rules;
+             if (parser.isSet(rulesOption)) {
+                 const QString name = onlyValue(parser, rulesOption);
+                 rules = award::rulesFromName(name);
+                 if (!rules)
+                     throw BadLedgerArgument{
+                         QStringLiteral("--rules %1: the rules are d20 or pathfinder")
+                             .arg(shownText(name))};
+             }
+             std::optional<award::Track> track;
+             if (parser.isSet(trackOption)) {
+                 const QString name = onlyValue(parser, trackOption);
+                 track = award::trackFromName(name);
+                 if (!track)
+                     throw BadLedgerArgument{
+                         QStringLiteral("--track %1: the track is slow, medium or fast")
+                             .arg(shownText(name))};
+             }
+             std::optional<bool> oneLevel;
+             if (parser.isSet(oneLevelOption))
+                 oneLevel = onOff(onlyValue(parser, oneLevelOption), oneLevelOption);
              ledger::Campaign campaign(path);
              ledger::Settings settings = campaign.settings();
-             settings.oneLevelAtATime = oneLevel;
+             if (track && rules.value_or(settings.rules) != award::Rules::Pathfinder)
+                 throw BadLedgerArgument{QStringLiteral("--track is Pathfinder's; give "
+                                                        "--rules pathfinder with it")};
+             if (rules && *rules != settings.rules)
+                 settings = ledger::Settings::forRules(*rules);
+             if (track)
+                 settings.track = *track;
+             if (oneLevel)
+                 settings.oneLevelAtATime = *oneLevel;
              campaign.changeSettings(settings);
              writeSettings(out, settings);
          }},
@@ -585,8 +649,9 @@ int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Co
             out << ledgerHelp(list);
             return 0;
         } else {
-            throw BadLedgerArgument{word + QStringLiteral(": unknown option; a command comes "
-                                                          "first, as in brackenfold ledger show")};
+            throw BadLedgerArgument{shownText(word) +
+                                    QStringLiteral(": unknown option; a command comes "
+                                                   "first, as in brackenfold ledger show")};
         }
     }
     const QString name = at < arguments.size() ? arguments.at(at) : QStringLiteral("show");
@@ -595,7 +660,8 @@ int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Co
         QStringList names;
         for (const Command &known : list)
             names.append(known.name);
-        throw BadLedgerArgument{name + QStringLiteral(": unknown command; the commands are ") +
+        throw BadLedgerArgument{shownText(name) +
+                                QStringLiteral(": unknown command; the commands are ") +
                                 names.join(QStringLiteral(", "))};
     }
     *helpCommand = command->name;
@@ -635,9 +701,12 @@ int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Co
         path = ledger::Campaign::defaultPath();
 
     QStringList words = signedNumbers + parser.positionalArguments();
-    if (words.size() != command->positionals.size()) {
+    // A story award is the one grant without XP; the command itself checks it.
+    const bool optionalWords = command->name == u"grant";
+    if (words.size() > command->positionals.size() ||
+        (words.size() < command->positionals.size() && !optionalWords)) {
         if (words.size() > command->positionals.size()) {
-            throw BadLedgerArgument{words.at(command->positionals.size()) +
+            throw BadLedgerArgument{shownText(words.at(command->positionals.size())) +
                                     QStringLiteral(": unexpected argument")};
         }
         throw BadLedgerArgument{command->name + QStringLiteral(" needs ") +

@@ -1,7 +1,9 @@
 #include "campaign.h"
 
+#include "pathfinder.h"
 #include "schema.h"
 #include "storedtable.h"
+#include "verified.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -89,9 +91,18 @@ Error badInput(const QString &message) {
     return Error(Error::Kind::BadInput, message);
 }
 
-// A name as the user reads it in a message.
+// A name as the user reads it in a message, on one line whatever was typed.
 QString quotedName(const QString &name) {
-    return u'"' + name + u'"';
+    QString shown;
+    for (const QChar c : name) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Other_Format ||
+            category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+            shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return u'"' + shown + u'"';
 }
 
 bool hasControlCharacter(const QString &text) {
@@ -296,8 +307,11 @@ struct Campaign::Private {
         // Before anything of the file's schema is used: a view or trigger in a file from
         // someone else must not run functions with side effects.
         run(QStringLiteral("PRAGMA trusted_schema = OFF"));
-        // A commit is on the disk before the command reports success, power cut included.
-        run(QStringLiteral("PRAGMA synchronous = FULL"));
+        // A commit is on the disk before the command reports success, power cut included:
+        // FULL syncs the journal and the file at every commit, and EXTRA adds the sync of
+        // the folder after the journal is deleted, the moment a change is committed with a
+        // rollback journal; without it a power cut could bring the journal back and undo it.
+        run(QStringLiteral("PRAGMA synchronous = EXTRA"));
     }
 
     // Opens an existing file and checks it is a campaign of ours that this program reads,
@@ -324,8 +338,15 @@ struct Campaign::Private {
         }
         if (version < 1)
             throw fileProblem(QStringLiteral("not a Brackenfold campaign file"));
-        if (single(QStringLiteral("PRAGMA quick_check")).toString() != u"ok")
-            throw fileProblem(QStringLiteral("damaged (the integrity check failed)"));
+        // The check reads the whole file: once for each state of it is enough.
+        const std::optional<verified::Stamp> stamp = verified::stampOf(path);
+        if (!stamp || !verified::isKnown(path, *stamp)) {
+            if (single(QStringLiteral("PRAGMA quick_check")).toString() != u"ok")
+                throw fileProblem(QStringLiteral("damaged (the integrity check failed)"));
+            // Noted only when nothing wrote to the file while it was being checked.
+            if (stamp && verified::stampOf(path) == stamp)
+                verified::remember(path, *stamp);
+        }
         checkSchema();
         if (!readOnly) {
             // A rollback journal, not write-ahead logging: the campaign stays one file that a
@@ -406,13 +427,31 @@ struct Campaign::Private {
         run(QStringLiteral("BEGIN IMMEDIATE"));
         try {
             auto result = change(loadState());
+            const qint64 ours = single(QStringLiteral("PRAGMA data_version")).toLongLong();
             run(QStringLiteral("COMMIT"));
-            dataVersion = single(QStringLiteral("PRAGMA data_version")).toLongLong();
+            rememberOwnChange(ours);
             return result;
         } catch (...) {
             rollback();
             throw;
         }
+    }
+
+    // A file that was whole, changed only by our own transaction, is whole: its new state
+    // needs no check at the next opening. Under a read lock, and only when no other program
+    // committed anything since ours.
+    void rememberOwnChange(qint64 ours) {
+        QSqlQuery query(database);
+        if (!query.exec(QStringLiteral("BEGIN")))
+            return;
+        if (query.exec(QStringLiteral("SELECT number FROM entries LIMIT 1")) &&
+            query.exec(QStringLiteral("PRAGMA data_version")) && query.next() &&
+            query.value(0).toLongLong() == ours) {
+            if (const std::optional<verified::Stamp> stamp = verified::stampOf(path))
+                verified::remember(path, *stamp);
+        }
+        query.finish();
+        query.exec(QStringLiteral("COMMIT"));
     }
 
     template<typename Change> std::invoke_result_t<Change, const State &> creating(Change change) {
@@ -471,11 +510,11 @@ struct Campaign::Private {
         }
     }
 
-    State loadState() const {
+    State loadState(bool withMembers = true) const {
         State state;
         if (!exists)
             return state;
-        {
+        if (withMembers) {
             QSqlQuery query = prepared(QStringLiteral(
                 "SELECT shares.character, shares.name, shares.level, shares.in_party, totals.xp "
                 "FROM (SELECT character, MAX(entry) AS latest, SUM(xp) AS xp FROM shares "
@@ -519,7 +558,7 @@ struct Campaign::Private {
             "INSERT INTO entries (time, kind, note, undone, target) VALUES (?, ?, ?, 0, ?)"));
         entry.addBindValue(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
         entry.addBindValue(entryKindName(kind));
-        entry.addBindValue(note);
+        entry.addBindValue(note.isNull() ? QStringLiteral("") : note);
         entry.addBindValue(target ? QVariant(target) : QVariant(QMetaType(QMetaType::LongLong)));
         run(entry);
         const qint64 number = entry.lastInsertId().toLongLong();
@@ -659,31 +698,47 @@ struct Campaign::Private {
     Planned planAward(const State &state, const AwardRequest &request) const {
         if (request.groups.isEmpty())
             throw badInput(QStringLiteral("an award needs at least one group of creatures"));
+        const award::Rules rules = state.settings.rules;
         for (const award::Group &group : request.groups) {
-            const award::ChallengeRating &rating = group.challengeRating;
-            if (group.count < 1 || rating.rating < 1 || rating.denominator < 1 ||
-                (rating.denominator == 1 && rating.rating > award::challengeRatings) ||
-                (rating.denominator > 1 && rating.rating != 1)) {
-                throw badInput(QStringLiteral("CR %1 x %2 is not a group the d20 rules know")
-                                   .arg(award::challengeRatingText(rating))
-                                   .arg(group.count));
+            const QString rating = award::challengeRatingText(group.challengeRating);
+            // Known ratings only: both engines index their tables by the rating.
+            if (group.count < 1 || award::challengeRatingFromText(rating, rules) !=
+                                       std::optional(group.challengeRating)) {
+                throw badInput(QStringLiteral("%1 creatures of CR %2: not a group the %3 rules "
+                                              "know")
+                                   .arg(group.count)
+                                   .arg(rating, award::rulesName(rules)));
             }
         }
         const QList<const Member *> members = sharers(state, request.sharers);
         award::Party party;
         for (const Member *member : members)
             party.levels.append(member->level);
-        const award::EncounterAward result =
-            award::awardFor(party, request.groups, award::storedTable);
         QList<qint64> xp;
-        for (const award::CharacterAward &character : result.characters)
-            xp.append(character.xp.value_or(0));
         Planned planned;
+        if (rules == award::Rules::Pathfinder) {
+            const award::pathfinder::Award result =
+                award::pathfinder::awardFor(party, request.groups);
+            xp = QList<qint64>(members.size(), result.shares.each.value_or(0));
+            planned.outcome.groups = result.shares.groups;
+            planned.outcome.encounterChallengeRating = result.encounterChallengeRating;
+            planned.outcome.total = result.shares.total.value_or(0);
+        } else {
+            const award::EncounterAward result =
+                award::awardFor(party, request.groups, award::storedTable);
+            for (const award::CharacterAward &character : result.characters)
+                xp.append(character.xp.value_or(0));
+            planned.outcome.groups = result.groups;
+            planned.outcome.encounterLevel = result.encounterLevel;
+            planned.outcome.total = result.total.value_or(0);
+        }
         planned.shares = given(state, members, xp);
+        const Outcome details = planned.outcome;
         planned.outcome = outcomeOf(state, planned.shares);
-        planned.outcome.groups = result.groups;
-        planned.outcome.encounterLevel = result.encounterLevel;
-        planned.outcome.total = result.total.value_or(0);
+        planned.outcome.groups = details.groups;
+        planned.outcome.encounterLevel = details.encounterLevel;
+        planned.outcome.encounterChallengeRating = details.encounterChallengeRating;
+        planned.outcome.total = details.total;
         planned.note = validNote(request.note);
         return planned;
     }
@@ -692,20 +747,31 @@ struct Campaign::Private {
         const QString note = validNote(request.note);
         if (note.isEmpty())
             throw badInput(QStringLiteral("a grant needs a note that says why"));
-        if (request.story) {
+        if (request.story && state.settings.rules != award::Rules::Pathfinder) {
             throw badInput(QStringLiteral("story awards follow Pathfinder's rules; this "
                                           "campaign follows d20"));
         }
-        if (request.xp < -maximumGrant || request.xp > maximumGrant) {
+        if (!request.story && (request.xp < -maximumGrant || request.xp > maximumGrant)) {
             throw badInput(
                 QStringLiteral("a grant must be %1 to %2 XP").arg(-maximumGrant).arg(maximumGrant));
         }
         const QList<const Member *> members = sharers(state, request.sharers);
-        const qint64 each = request.split ? request.xp / members.size() : request.xp;
+        qint64 total = request.split ? request.xp : request.xp * members.size();
+        qint64 each = request.split ? request.xp / members.size() : request.xp;
+        if (request.story) {
+            // Twice what a creature of a CR equal to the sharers' average party level is
+            // worth; an average below 1 or above 25 takes the nearest rating there is.
+            award::Party party;
+            for (const Member *member : members)
+                party.levels.append(member->level);
+            const int rating = std::clamp(award::pathfinder::averagePartyLevel(party), 1, 25);
+            total = 2 * award::pathfinder::totalXp({rating, 1}).value_or(0);
+            each = total / members.size();
+        }
         Planned planned;
         planned.shares = given(state, members, QList<qint64>(members.size(), each));
         planned.outcome = outcomeOf(state, planned.shares);
-        planned.outcome.total = request.split ? request.xp : each * members.size();
+        planned.outcome.total = total;
         planned.note = note;
         return planned;
     }
@@ -750,7 +816,9 @@ bool Campaign::isReadOnly() const {
 }
 
 Settings Campaign::settings() const {
-    return d->reading([](const State &state) { return state.settings; });
+    if (!d->exists)
+        return {};
+    return d->loadState(false).settings;
 }
 
 QList<Character> Campaign::characters() const {
@@ -771,7 +839,18 @@ qint64 Campaign::entryCount() const {
 }
 
 QList<Entry> Campaign::entries(qint64 offset, qint64 limit) const {
-    return d->reading([&](const State &) { return d->entries(offset, limit); });
+    if (!d->exists)
+        return {};
+    // The entries and their shares as one reading, without working out the party.
+    d->run(QStringLiteral("BEGIN"));
+    try {
+        QList<Entry> page = d->entries(offset, limit);
+        d->run(QStringLiteral("COMMIT"));
+        return page;
+    } catch (...) {
+        d->rollback();
+        throw;
+    }
 }
 
 Outcome Campaign::previewAward(const AwardRequest &request) const {

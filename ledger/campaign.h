@@ -51,6 +51,12 @@ struct Settings {
 
     award::Advancement advancement() const { return {rules, track}; }
 
+    // What a campaign that switches to the rules starts from: one level at a time on under
+    // d20 and off under Pathfinder, whose rules have no such limit; the medium track.
+    static Settings forRules(award::Rules rules) {
+        return {rules == award::Rules::D20, rules, award::Track::Medium};
+    }
+
     friend bool operator==(const Settings &, const Settings &) = default;
 };
 

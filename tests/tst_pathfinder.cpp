@@ -58,6 +58,8 @@ private Q_SLOTS:
     void challengeRatingFromText_data();
     void challengeRatingFromText();
     void rulesNames();
+    void challengeRatingTexts_data();
+    void challengeRatingTexts();
     void averagePartyLevel_data();
     void averagePartyLevel();
     void award_data();
@@ -113,6 +115,32 @@ void TestPathfinder::rulesNames() {
     QVERIFY(!award::rulesFromName(u"Pathfinder"));
     QVERIFY(!award::rulesFromName(u"dnd"));
     QVERIFY(!award::rulesFromName(u""));
+}
+
+void TestPathfinder::challengeRatingTexts_data() {
+    QTest::addColumn<Rules>("rules");
+    QTest::addColumn<int>("highest");
+    QTest::addColumn<QString>("fractions");
+    QTest::addColumn<QString>("all");
+
+    QTest::newRow("pathfinder: up to 25, down to 1/8")
+        << Rules::Pathfinder << 25 << "1/2 1/3 1/4 1/6 1/8"
+        << "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 "
+           "1/2 1/3 1/4 1/6 1/8";
+    QTest::newRow("d20: up to 20, down to 1/10")
+        << Rules::D20 << 20 << "1/2 1/3 1/4 1/6 1/8 1/10"
+        << "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 1/2 1/3 1/4 1/6 1/8 1/10";
+}
+
+void TestPathfinder::challengeRatingTexts() {
+    QFETCH(Rules, rules);
+    QFETCH(int, highest);
+    QFETCH(QString, fractions);
+    QFETCH(QString, all);
+
+    QCOMPARE(award::highestChallengeRating(rules), highest);
+    QCOMPARE(award::fractionTexts(rules).join(u' '), fractions);
+    QCOMPARE(award::challengeRatingTexts(rules).join(u' '), all);
 }
 
 void TestPathfinder::averagePartyLevel_data() {
