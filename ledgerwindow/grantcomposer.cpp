@@ -50,7 +50,7 @@ ledger::GrantRequest GrantComposer::request() const {
     ledger::GrantRequest request;
     request.xp = xpSpin->value();
     request.split = splitRadio->isChecked();
-    request.story = storyCheck->isVisible() && storyCheck->isChecked();
+    request.story = !storyCheck->isHidden() && storyCheck->isChecked();
     QStringList ticked;
     for (int i = 0; i < recipientsList->count(); ++i) {
         if (recipientsList->item(i)->checkState() == Qt::Checked)

@@ -4,10 +4,12 @@
 #include "ledgerwindow.h"
 #include "logmodel.h"
 #include "partymodel.h"
+#include "rules.h"
 #include "testmain.h"
 #include "tform.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
@@ -191,6 +193,32 @@ private Q_SLOTS:
         // Nothing is written until the award is recorded.
         QCOMPARE(contents(path), before);
         QCOMPARE(standing(window, "Aria", PartyModel::Xp), "36,000");
+    }
+
+    void pathfinderCampaignPreviewsByItsOwnRules() {
+        const QString path = makeCampaign(*folder, fourOfLevel9);
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        ledger::Settings pathfinder;
+        pathfinder.rules = award::Rules::Pathfinder;
+        pathfinder.oneLevelAtATime = false;
+        window.changeSettings(pathfinder);
+        QCOMPARE(window.campaign()->settings().rules, award::Rules::Pathfinder);
+
+        AwardComposer *composer = window.awardComposerWidget();
+        const QComboBox *ratings = composer->challengeRatingBox(0);
+        QCOMPARE(ratings->itemText(0), "1/8");
+        QCOMPARE(ratings->itemText(ratings->count() - 1), "25");
+        QCOMPARE(ratings->findText("1/10"), -1);
+        QVERIFY(!window.grantComposerWidget()->story()->isHidden());
+
+        // 19,200 XP a creature of CR 12, whatever the party's level: 38,400 among four; the
+        // highest CR worth no more than 38,400 is 14.
+        composer->challengeRatingBox(0)->setCurrentText("12");
+        composer->countBox(0)->setValue(2);
+        QCOMPARE(composer->preview()->item(0, 2)->text(), "9,600");
+        QCOMPARE(composer->preview()->item(3, 2)->text(), "9,600");
+        QCOMPARE(composer->outcomeText(), "CR 14 encounter");
     }
 
     void withheldXpIsShownAndReadinessAnnounced() {
