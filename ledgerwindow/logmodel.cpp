@@ -34,7 +34,7 @@ void LogModel::reload() {
     // What was read stays read, and the entries added since come on top of it.
     const qint64 total = campaign_ ? campaign_->entryCount() : 0;
     const qint64 shown =
-        std::max<qint64>(entries_.size() + std::max<qint64>(total - total_, 0), pageSize);
+        std::max<qint64>(entries_.size() + std::max<qint64>(total - total_, 0), pageSize_);
     entries_.clear();
     total_ = total;
     entries_ = olderEntries(shown);
@@ -71,7 +71,7 @@ bool LogModel::canFetchMore(const QModelIndex &parent) const {
 void LogModel::fetchMore(const QModelIndex &parent) {
     if (!canFetchMore(parent))
         return;
-    const QList<ledger::Entry> page = olderEntries(pageSize);
+    const QList<ledger::Entry> page = olderEntries(pageSize_);
     if (page.isEmpty())
         return;
     const int first = int(entries_.size());

@@ -14,10 +14,13 @@ class LogModel : public QAbstractTableModel {
 public:
     enum Column { Number, Time, Kind, State, Note, Shares, ColumnCount };
 
-    // Entries read at a time.
-    static constexpr qint64 pageSize = 200;
+    // Entries read at a time, unless set otherwise.
+    static constexpr qint64 defaultPageSize = 200;
 
     explicit LogModel(QObject *parent);
+
+    qint64 pageSize() const { return pageSize_; }
+    void setPageSize(qint64 entries) { pageSize_ = entries; }
 
     // Reads the newest entries of the campaign afresh, as many as were shown before; none
     // without a campaign.
@@ -38,6 +41,7 @@ private:
     QList<ledger::Entry> olderEntries(qint64 count) const;
 
     const ledger::Campaign *campaign_ = nullptr;
+    qint64 pageSize_ = defaultPageSize;
     qint64 total_ = 0;
     // Newest first.
     QList<ledger::Entry> entries_;

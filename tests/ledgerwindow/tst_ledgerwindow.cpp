@@ -487,30 +487,35 @@ private Q_SLOTS:
             ledger::GrantRequest grant;
             grant.xp = 1;
             grant.sharers.mode = ledger::Sharers::Mode::Party;
-            for (int i = 2; i <= 250; ++i) {
+            for (int i = 2; i <= 25; ++i) {
                 grant.note = QStringLiteral("Session %1").arg(i);
                 campaign.grant(grant);
             }
         }
         LedgerWindow window;
+        // Pages of 10 entries, so that a short log shows what a long one does.
+        window.logModel()->setPageSize(10);
         QVERIFY(window.openCampaign(path));
         LogModel *log = window.logModel();
-        QCOMPARE(log->rowCount(), int(LogModel::pageSize));
-        QCOMPARE(cell(log, 0, LogModel::Number), "250");
-        QCOMPARE(cell(log, 0, LogModel::Note), "Session 250");
+        QCOMPARE(log->rowCount(), 10);
+        QCOMPARE(cell(log, 0, LogModel::Number), "25");
+        QCOMPARE(cell(log, 0, LogModel::Note), "Session 25");
+        QCOMPARE(cell(log, 9, LogModel::Number), "16");
         QVERIFY(log->canFetchMore({}));
         log->fetchMore({});
-        QCOMPARE(log->rowCount(), 250);
-        QCOMPARE(cell(log, 249, LogModel::Number), "1");
-        QCOMPARE(cell(log, 249, LogModel::Kind), "add");
+        QCOMPARE(log->rowCount(), 20);
+        log->fetchMore({});
+        QCOMPARE(log->rowCount(), 25);
+        QCOMPARE(cell(log, 24, LogModel::Number), "1");
+        QCOMPARE(cell(log, 24, LogModel::Kind), "add");
         QVERIFY(!log->canFetchMore({}));
         // A new entry keeps what was read, with the new one on top.
         window.grantComposerWidget()->xp()->setValue(5);
-        window.grantComposerWidget()->reason()->setText("Session 251");
+        window.grantComposerWidget()->reason()->setText("Session 26");
         window.giveGrant();
-        QCOMPARE(log->rowCount(), 251);
-        QCOMPARE(cell(log, 0, LogModel::Note), "Session 251");
-        QCOMPARE(cell(log, 250, LogModel::Number), "1");
+        QCOMPARE(log->rowCount(), 26);
+        QCOMPARE(cell(log, 0, LogModel::Note), "Session 26");
+        QCOMPARE(cell(log, 25, LogModel::Number), "1");
     }
 
     void copyGivesOneLineForTheChat() {
