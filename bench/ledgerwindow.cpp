@@ -3,12 +3,10 @@
 // one process, alternately, so that the ratio holds on any machine.
 //
 //   bench_ledgerwindow --campaign FILE [--rounds N] [--warmup N] [--pages N]
-//   bench_ledgerwindow --make-campaign FILE [--entries N]
 //   bench_ledgerwindow --campaign FILE --show
 //
-// --make-campaign writes a campaign of 12 characters and N entries (20,000 by default: about
-// forty years of weekly play) through the ledger itself; --show opens the window and leaves
-// it open, for pictures and for trying it by hand.
+// The campaign is the ledger benchmark's, made by bench_ledger_make; --show opens the window
+// and leaves it open, for pictures and for trying it by hand.
 
 #include "campaign.h"
 #include "ledgerwindow.h"
@@ -59,7 +57,21 @@ private:
 
 const QSize windowSize(980, 680);
 
-double openLedgerWindow(const QString &path, QWidget **kept = nullptr) {
+// To the first frame, and on until the events that opening queued are handled: the ledger
+// window works its award preview out then.
+struct Times {
+    double frame = 0;
+    double settled = 0;
+};
+
+void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+Times openLedgerWindow(const QString &path, QWidget **kept = nullptr) {
     QElapsedTimer timer;
     timer.start();
     auto *window = new LedgerWindow;
@@ -69,12 +81,29 @@ double openLedgerWindow(const QString &path, QWidget **kept = nullptr) {
     FirstPaint paint(window);
     window->show();
     paint.wait();
-    const double elapsed = timer.nsecsElapsed() / 1e6;
+    Times times;
+    times.frame = timer.nsecsElapsed() / 1e6;
+    settle();
+    times.settled = timer.nsecsElapsed() / 1e6;
     if (kept)
         *kept = window;
     else
         delete window;
-    return elapsed;
+    return times;
+}
+
+// What the window asks of the ledger to show the campaign, without the window: the file
+// opened and checked, the party worked out from the entries, the newest page of the log.
+double readCampaign(const QString &path) {
+    QElapsedTimer timer;
+    timer.start();
+    ledger::Campaign campaign(path);
+    const auto characters = campaign.characters();
+    const qint64 count = campaign.entryCount();
+    const auto page = campaign.entries(std::max<qint64>(0, count - 200), 200);
+    if (characters.isEmpty() || page.isEmpty())
+        qFatal("bench: the campaign is empty");
+    return timer.nsecsElapsed() / 1e6;
 }
 
 int connections = 0;
@@ -90,7 +119,7 @@ struct BareWindow {
     }
 };
 
-double openBareWindow(const QString &path, BareWindow **kept = nullptr) {
+Times openBareWindow(const QString &path, BareWindow **kept = nullptr) {
     QElapsedTimer timer;
     timer.start();
     auto *bare = new BareWindow;
@@ -112,7 +141,10 @@ double openBareWindow(const QString &path, BareWindow **kept = nullptr) {
     FirstPaint paint(&bare->window);
     bare->window.show();
     paint.wait();
-    const double elapsed = timer.nsecsElapsed() / 1e6;
+    Times times;
+    times.frame = timer.nsecsElapsed() / 1e6;
+    settle();
+    times.settled = timer.nsecsElapsed() / 1e6;
     if (kept) {
         *kept = bare;
     } else {
@@ -120,7 +152,7 @@ double openBareWindow(const QString &path, BareWindow **kept = nullptr) {
         delete bare;
         QSqlDatabase::removeDatabase(connection);
     }
-    return elapsed;
+    return times;
 }
 
 // The mean time of one Page Down in the view, repaint included, over pages presses.
@@ -144,47 +176,20 @@ double median(std::vector<double> values) {
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-int makeCampaign(const QString &path, int entries) {
-    ledger::Campaign campaign(path);
-    const QStringList names{QStringLiteral("Aria"),    QStringLiteral("Bren"),
-                            QStringLiteral("Corwin"),  QStringLiteral("Dunstan"),
-                            QStringLiteral("Elowen"),  QStringLiteral("Fenwick"),
-                            QStringLiteral("Gilda"),   QStringLiteral("Hollis"),
-                            QStringLiteral("Isolde"),  QStringLiteral("Jory"),
-                            QStringLiteral("Kestrel"), QStringLiteral("Lark")};
-    for (const QString &name : names)
-        campaign.add(name, 1);
-    // Small grants, so that forty years of play stay below level 20.
-    for (int entry = int(names.size()); entry < entries; ++entry) {
-        ledger::GrantRequest grant;
-        grant.xp = 10;
-        grant.sharers.mode = ledger::Sharers::Mode::Only;
-        grant.sharers.names = {names[entry % names.size()]};
-        grant.note = QStringLiteral("Session %1").arg(entry);
-        campaign.grant(grant);
-    }
-    std::printf("make-campaign: %lld entries in %s\n", campaign.entryCount(), qPrintable(path));
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Brackenfold"));
     const QStringList arguments = QCoreApplication::arguments();
-    QString campaign, make;
-    int rounds = 20, warmup = 3, pages = 50, entries = 20000;
+    QString campaign;
+    int rounds = 20, warmup = 3, pages = 50;
     bool show = false;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
         if (argument == u"--campaign" && hasValue)
             campaign = arguments[++i];
-        else if (argument == u"--make-campaign" && hasValue)
-            make = arguments[++i];
-        else if (argument == u"--entries" && hasValue)
-            entries = arguments[++i].toInt();
         else if (argument == u"--rounds" && hasValue)
             rounds = arguments[++i].toInt();
         else if (argument == u"--warmup" && hasValue)
@@ -195,24 +200,16 @@ int main(int argc, char *argv[]) {
             show = true;
         else {
             std::fprintf(stderr, "usage: bench_ledgerwindow --campaign FILE [--rounds N] "
-                                 "[--warmup N] [--pages N] [--show] | --make-campaign FILE "
-                                 "[--entries N]\n");
+                                 "[--warmup N] [--pages N] [--show]\n");
             return 2;
         }
     }
-    try {
-        if (!make.isEmpty())
-            return makeCampaign(make, entries);
-        if (campaign.isEmpty())
-            qFatal("bench: --campaign FILE is needed");
-        if (show) {
-            QWidget *window = nullptr;
-            openLedgerWindow(campaign, &window);
-            return application.exec();
-        }
-    } catch (const ledger::Error &error) {
-        std::fprintf(stderr, "bench: %s\n", qPrintable(error.message()));
-        return 1;
+    if (campaign.isEmpty())
+        qFatal("bench: --campaign FILE is needed");
+    if (show) {
+        QWidget *window = nullptr;
+        openLedgerWindow(campaign, &window);
+        return application.exec();
     }
 
     // The window's remembered size and splitters are left out of the measurement.
@@ -220,26 +217,41 @@ int main(int argc, char *argv[]) {
     QStandardPaths::setTestModeEnabled(true);
     qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
 
-    std::vector<double> ledgerTimes, bareTimes, ratios;
+    std::vector<double> campaignReads;
+    for (int round = 0; round < warmup + rounds; ++round) {
+        const double read = readCampaign(campaign);
+        if (round >= warmup)
+            campaignReads.push_back(read);
+    }
+    std::vector<double> ledgerFrames, bareFrames, frameRatios, ledgerSettled, bareSettled,
+        settledRatios;
     for (int round = 0; round < warmup + rounds; ++round) {
         // Each first in turn, so that neither always finds the file in a warmer cache.
-        double ledgerTime = 0, bareTime = 0;
+        Times ledgerTimes, bareTimes;
         if (round % 2) {
-            ledgerTime = openLedgerWindow(campaign);
-            bareTime = openBareWindow(campaign);
+            ledgerTimes = openLedgerWindow(campaign);
+            bareTimes = openBareWindow(campaign);
         } else {
-            bareTime = openBareWindow(campaign);
-            ledgerTime = openLedgerWindow(campaign);
+            bareTimes = openBareWindow(campaign);
+            ledgerTimes = openLedgerWindow(campaign);
         }
         QCoreApplication::processEvents();
         if (round < warmup)
             continue;
-        ledgerTimes.push_back(ledgerTime);
-        bareTimes.push_back(bareTime);
-        ratios.push_back(ledgerTime / bareTime);
+        ledgerFrames.push_back(ledgerTimes.frame);
+        bareFrames.push_back(bareTimes.frame);
+        frameRatios.push_back(ledgerTimes.frame / bareTimes.frame);
+        ledgerSettled.push_back(ledgerTimes.settled);
+        bareSettled.push_back(bareTimes.settled);
+        settledRatios.push_back(ledgerTimes.settled / bareTimes.settled);
     }
-    std::printf("open: bare %.2f ms, ledger window %.2f ms, median ratio %.2f (%d pairs)\n",
-                median(bareTimes), median(ledgerTimes), median(ratios), rounds);
+    std::printf("open to the first frame: bare %.2f ms, ledger window %.2f ms, median ratio %.2f "
+                "(%d pairs)\n",
+                median(bareFrames), median(ledgerFrames), median(frameRatios), rounds);
+    std::printf("of which the ledger alone (file opened and checked, party, log page): %.2f ms\n",
+                median(campaignReads));
+    std::printf("open with the preview: bare %.2f ms, ledger window %.2f ms, median ratio %.2f\n",
+                median(bareSettled), median(ledgerSettled), median(settledRatios));
 
     QWidget *ledgerWindow = nullptr;
     BareWindow *bare = nullptr;

@@ -42,7 +42,6 @@ AwardComposer::AwardComposer(QWidget *parent)
         Q_EMIT changed();
     });
     connect(sharersList, &QListWidget::itemChanged, this, &AwardComposer::changed);
-    connect(noteEdit, &QLineEdit::textChanged, this, &AwardComposer::changed);
     connect(recordButton, &QPushButton::clicked, this, &AwardComposer::recordRequested);
     addRow({1, 1}, 1);
     recordButton->setEnabled(false);
@@ -258,8 +257,6 @@ void AwardComposer::showOutcome(const ledger::Outcome &outcome) {
                    .arg(creatures.join(QStringLiteral(" and ")), shares.join(QStringLiteral(", ")));
     if (!lines.isEmpty())
         summary_ += QStringLiteral(" (%1)").arg(lines.first());
-    if (!asked.note.isEmpty())
-        summary_ += QStringLiteral(" — ") + asked.note;
     hasOutcome = true;
     recordButton->setEnabled(recordingAllowed);
 }
@@ -283,5 +280,9 @@ void AwardComposer::clearNote() {
 }
 
 QString AwardComposer::summary() const {
-    return summary_;
+    // The note gives the award no other shares, so it is read as it stands now.
+    const QString note = noteEdit->text().trimmed();
+    if (summary_.isEmpty() || note.isEmpty())
+        return summary_;
+    return summary_ + QStringLiteral(" — ") + note;
 }

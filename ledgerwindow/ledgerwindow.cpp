@@ -79,6 +79,12 @@ LedgerWindow::LedgerWindow(QWidget *parent)
     readOnlyLabel_->hide();
     watch_ = new QTimer(this);
     watch_->setInterval(watchMilliseconds);
+    previewTimer_ = new QTimer(this);
+    previewTimer_->setSingleShot(true);
+    previewTimer_->setInterval(0);
+    grantPreviewTimer_ = new QTimer(this);
+    grantPreviewTimer_->setSingleShot(true);
+    grantPreviewTimer_->setInterval(0);
     bindActions();
     readWindowSettings();
     fillRecentMenu();
@@ -143,9 +149,12 @@ void LedgerWindow::bindActions() {
             Qt::QueuedConnection);
     connect(partyModel_, &PartyModel::levelUpRequested, this, &LedgerWindow::levelUp,
             Qt::QueuedConnection);
-    connect(awardComposer, &AwardComposer::changed, this, &LedgerWindow::updatePreview);
+    connect(previewTimer_, &QTimer::timeout, this, &LedgerWindow::updatePreview);
+    connect(grantPreviewTimer_, &QTimer::timeout, this, &LedgerWindow::updateGrantPreview);
+    connect(awardComposer, &AwardComposer::changed, previewTimer_, qOverload<>(&QTimer::start));
     connect(awardComposer, &AwardComposer::recordRequested, this, &LedgerWindow::recordAward);
-    connect(grantComposer, &GrantComposer::changed, this, &LedgerWindow::updateGrantPreview);
+    connect(grantComposer, &GrantComposer::changed, this, &LedgerWindow::schedulePreviews);
+    connect(composerTabs, &QTabWidget::currentChanged, this, &LedgerWindow::schedulePreviews);
     connect(grantComposer, &GrantComposer::grantRequested, this, &LedgerWindow::giveGrant);
     connect(watch_, &QTimer::timeout, this, &LedgerWindow::checkForChanges);
     for (QTableView *view : {partyView, departedView}) {
@@ -211,9 +220,15 @@ void LedgerWindow::refresh() {
     awardComposer->setParty(characters);
     grantComposer->setParty(characters);
     logModel_->reload();
-    updatePreview();
-    updateGrantPreview();
+    schedulePreviews();
     updateActions();
+}
+
+void LedgerWindow::schedulePreviews() {
+    previewTimer_->start();
+    // A grant is previewed only while it is shown.
+    if (composerTabs->currentWidget() == grantComposer)
+        grantPreviewTimer_->start();
 }
 
 void LedgerWindow::updatePreview() {
@@ -675,6 +690,9 @@ void LedgerWindow::fillRecentMenu() {
 void LedgerWindow::composeEncounter(const award::Group &group) {
     composerTabs->setCurrentWidget(awardComposer);
     awardComposer->compose(group);
+    // At once: the Record Award button takes the focus only once the preview allows it.
+    previewTimer_->stop();
+    updatePreview();
     awardComposer->recordAwardButton()->setFocus();
     tell(QStringLiteral("Award composed for %1: check the preview, then Record Award")
              .arg(award::creaturesText(group)));

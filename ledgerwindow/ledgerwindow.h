@@ -70,6 +70,9 @@ private:
     void bindActions();
     // Reads the campaign afresh into every part of the window.
     void refresh();
+    // The previews are worked out once the events of the moment are handled: a refresh or
+    // several quick changes ask for them many times, and each reads the whole campaign.
+    void schedulePreviews();
     void updatePreview();
     void updateGrantPreview();
     void updateActions();
@@ -102,6 +105,8 @@ private:
     LogModel *logModel_ = nullptr;
     Announcer *announcer_ = nullptr;
     QTimer *watch_ = nullptr;
+    QTimer *previewTimer_ = nullptr;
+    QTimer *grantPreviewTimer_ = nullptr;
     QLabel *readOnlyLabel_ = nullptr;
     // The level each character was ready for when last read, to tell who became ready.
     QHash<QString, int> ready_;

@@ -80,7 +80,7 @@ private Q_SLOTS:
         QCOMPARE(composer->challengeRatingBox(0)->currentText(), "12");
         QCOMPARE(composer->countBox(0)->value(), 2);
         // The ledger's party shares, whatever the calculator's party slider says.
-        QCOMPARE(composer->preview()->rowCount(), 2);
+        QTRY_COMPARE(composer->preview()->rowCount(), 2);
         QCOMPARE(composer->preview()->item(0, 2)->text(), QLocale().toString(8100));
         QCOMPARE(window->focusWidget(), composer->recordAwardButton());
     }

@@ -23,6 +23,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -69,6 +70,11 @@ template<class Child> Child *child(const QObject *parent, const char *name) {
     if (!found)
         qFatal("the ledger window has no %s of the expected kind", name);
     return found;
+}
+
+// The window works its previews out once the events of the moment are handled.
+void letPreviewsCatchUp() {
+    QCoreApplication::processEvents();
 }
 
 void tick(QListWidget *list, const QStringList &names) {
@@ -175,6 +181,7 @@ private Q_SLOTS:
             composer->countBox(i)->setValue(groups[i].count);
         }
         tick(composer->sharers(), sharers);
+        letPreviewsCatchUp();
 
         const QTableWidget *preview = composer->preview();
         QCOMPARE(preview->rowCount(), sharers.size());
@@ -216,6 +223,7 @@ private Q_SLOTS:
         // highest CR worth no more than 38,400 is 14.
         composer->challengeRatingBox(0)->setCurrentText("12");
         composer->countBox(0)->setValue(2);
+        letPreviewsCatchUp();
         QCOMPARE(composer->preview()->item(0, 2)->text(), "9,600");
         QCOMPARE(composer->preview()->item(3, 2)->text(), "9,600");
         QCOMPARE(composer->outcomeText(), "CR 14 encounter");
@@ -228,6 +236,7 @@ private Q_SLOTS:
         QVERIFY(window.openCampaign(path));
         AwardComposer *composer = window.awardComposerWidget();
         composer->challengeRatingBox(0)->setCurrentText("9");
+        letPreviewsCatchUp();
         const QTableWidget *preview = composer->preview();
         QCOMPARE(preview->item(0, 2)->text(), "2,999");
         QCOMPARE(preview->item(0, 3)->text(), "4,201");
@@ -310,11 +319,14 @@ private Q_SLOTS:
         LedgerWindow window;
         QVERIFY(window.openCampaign(path));
         GrantComposer *grant = window.grantComposerWidget();
+        child<QTabWidget>(&window, "composerTabs")->setCurrentWidget(grant);
         grant->xp()->setValue(xp);
         grant->split()->setChecked(split);
         tick(grant->recipients(), recipients);
+        letPreviewsCatchUp();
         QVERIFY(!grant->giveButton()->isEnabled());
         grant->reason()->setText("Story: the bridge held");
+        letPreviewsCatchUp();
         QVERIFY(grant->giveButton()->isEnabled());
         grant->giveButton()->click();
 
@@ -475,6 +487,7 @@ private Q_SLOTS:
         QVERIFY(!(window.partyModel()->flags(window.partyModel()->index(0, PartyModel::Name)) &
                   Qt::ItemIsEditable));
         // The preview still works: reading is all it needs.
+        letPreviewsCatchUp();
         QCOMPARE(window.awardComposerWidget()->preview()->rowCount(), 1);
         window.recordAward();
         QCOMPARE(contents(path), before);
@@ -527,6 +540,7 @@ private Q_SLOTS:
         AwardComposer *composer = window.awardComposerWidget();
         composer->challengeRatingBox(0)->setCurrentText("12");
         composer->countBox(0)->setValue(2);
+        letPreviewsCatchUp();
         composer->preview()->setFocus();
         QTest::keySequence(&window, QKeySequence::Copy);
         QCOMPARE(QGuiApplication::clipboard()->text(),
@@ -555,6 +569,7 @@ private Q_SLOTS:
         QCOMPARE(composer->challengeRatingBox(0)->currentText(), "12");
         QCOMPARE(composer->countBox(0)->value(), 2);
         QCOMPARE(composer->note()->text(), "");
+        letPreviewsCatchUp();
         QCOMPARE(composer->preview()->rowCount(), 4);
         QCOMPARE(QApplication::focusWidget(), composer->recordAwardButton());
 
