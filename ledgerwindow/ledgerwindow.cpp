@@ -180,7 +180,7 @@ bool LedgerWindow::openCampaign(const QString &path) {
     // The campaign as it is now; no one is announced ready for what they already were.
     ready_.clear();
     logModel_->setCampaign(campaign_.get());
-    refresh();
+    refresh(false);
     // Measured on the rows in view only, once: the user's own widths are kept after that.
     if (!logColumnsRestored) {
         for (int column = 0; column < LogModel::Shares; ++column)
@@ -208,7 +208,7 @@ bool LedgerWindow::openCampaign(const QString &path) {
     return true;
 }
 
-void LedgerWindow::refresh() {
+void LedgerWindow::refresh(bool log) {
     if (!campaign_)
         return;
     const QList<ledger::Character> characters = campaign_->characters();
@@ -219,7 +219,8 @@ void LedgerWindow::refresh() {
     grantComposer->setRules(settings.rules);
     awardComposer->setParty(characters);
     grantComposer->setParty(characters);
-    logModel_->reload();
+    if (log)
+        logModel_->reload();
     schedulePreviews();
     updateActions();
 }
@@ -667,6 +668,9 @@ void LedgerWindow::rememberRecent(const QString &path) {
     QSettings settings;
     QStringList recent = settings.value(recentFilesKey()).toStringList();
     const QString absolute = QFileInfo(path).absoluteFilePath();
+    // Already first: nothing to write.
+    if (recent.value(0) == absolute)
+        return;
     recent.removeAll(absolute);
     recent.prepend(absolute);
     while (recent.size() > mostRecentFiles)

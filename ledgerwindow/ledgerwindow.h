@@ -68,8 +68,9 @@ protected:
 
 private:
     void bindActions();
-    // Reads the campaign afresh into every part of the window.
-    void refresh();
+    // Reads the campaign afresh into every part of the window; the log too unless it was
+    // just read.
+    void refresh(bool log = true);
     // The previews are worked out once the events of the moment are handled: a refresh or
     // several quick changes ask for them many times, and each reads the whole campaign.
     void schedulePreviews();
