@@ -36,6 +36,8 @@ AwardComposer::AwardComposer(QWidget *parent)
     setupUi(this);
     previewTable->verticalHeader()->setDefaultSectionSize(previewTable->fontMetrics().height() +
                                                           8);
+    previewTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    previewTable->horizontalHeader()->setStretchLastSection(true);
     connect(addGroupButton, &QPushButton::clicked, this, [this] {
         const Row row = addRow({1, 1}, 1);
         row.challengeRating->setFocus();
@@ -226,7 +228,6 @@ void AwardComposer::showOutcome(const ledger::Outcome &outcome) {
             text += QStringLiteral(" (%1 withheld)").arg(xpText(share.withheld));
         shares.append(text);
     }
-    previewTable->resizeColumnsToContents();
 
     QStringList lines;
     if (outcome.rules == award::Rules::Pathfinder && outcome.encounterChallengeRating)

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QSaveFile>
+#include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
@@ -25,8 +26,17 @@ namespace {
 constexpr int mostRecentFiles = 8;
 
 QString recentFilesKey() {
-    return QStringLiteral("ledger/recentFiles");
+    return QStringLiteral("recentFiles");
 }
+
+// The window's own settings file, Brackenfold/ledger.conf in the user's configuration folder:
+// the program names no organisation, and naming one would move its data folder, where the
+// default campaign is.
+class LedgerSettings : public QSettings {
+public:
+    LedgerSettings()
+        : QSettings(QSettings::UserScope, QStringLiteral("Brackenfold"), QStringLiteral("ledger")) {}
+};
 
 // Names keep the ledger's length; a level only goes one up from where it is.
 class PartyDelegate : public QStyledItemDelegate {
@@ -71,8 +81,8 @@ LedgerWindow::LedgerWindow(QWidget *parent)
     for (QTableView *view : {partyView, departedView, logView})
         view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 8);
     logView->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    upperSplitter->setSizes({500, 480});
-    mainSplitter->setSizes({420, 260});
+    upperSplitter->setSizes({540, 440});
+    mainSplitter->setSizes({450, 230});
     announcer_ = new Announcer(this);
     readOnlyLabel_ = new QLabel(this);
     ledgerStatusBar->addPermanentWidget(readOnlyLabel_);
@@ -644,9 +654,14 @@ void LedgerWindow::about() {
 }
 
 void LedgerWindow::readWindowSettings() {
-    QSettings settings;
+    LedgerSettings settings;
     settings.beginGroup(QStringLiteral("ledgerWindow"));
-    restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
+    if (!restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray())) {
+        // The layout's size, on a screen that has room for it: a small or high-density
+        // screen may not.
+        const QSize room = screen()->availableSize() * 9 / 10;
+        resize(size().boundedTo(room));
+    }
     restoreState(settings.value(QStringLiteral("state")).toByteArray());
     mainSplitter->restoreState(settings.value(QStringLiteral("mainSplitter")).toByteArray());
     upperSplitter->restoreState(settings.value(QStringLiteral("upperSplitter")).toByteArray());
@@ -655,7 +670,7 @@ void LedgerWindow::readWindowSettings() {
 }
 
 void LedgerWindow::writeWindowSettings() const {
-    QSettings settings;
+    LedgerSettings settings;
     settings.beginGroup(QStringLiteral("ledgerWindow"));
     settings.setValue(QStringLiteral("geometry"), saveGeometry());
     settings.setValue(QStringLiteral("state"), saveState());
@@ -665,7 +680,7 @@ void LedgerWindow::writeWindowSettings() const {
 }
 
 void LedgerWindow::rememberRecent(const QString &path) {
-    QSettings settings;
+    LedgerSettings settings;
     QStringList recent = settings.value(recentFilesKey()).toStringList();
     const QString absolute = QFileInfo(path).absoluteFilePath();
     // Already first: nothing to write.
@@ -681,7 +696,8 @@ void LedgerWindow::rememberRecent(const QString &path) {
 
 void LedgerWindow::fillRecentMenu() {
     recentMenu->clear();
-    const QStringList recent = QSettings().value(recentFilesKey()).toStringList();
+    LedgerSettings settings;
+    const QStringList recent = settings.value(recentFilesKey()).toStringList();
     for (int i = 0; i < recent.size(); ++i) {
         const QString &path = recent[i];
         QAction *action = recentMenu->addAction(

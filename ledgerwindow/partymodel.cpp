@@ -102,17 +102,21 @@ QVariant PartyModel::data(const QModelIndex &index, int role) const {
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         break;
     case Qt::FontRole:
-        // The marker is text first; bold and the link colour only repeat it. A background
-        // would read as a selected row.
+        // The marker is text first; bold and the highlight colours only repeat it. The
+        // palette's highlight pair is the one it makes readable together, light or dark.
         if (column == Ready && character->readyFor) {
             QFont font;
             font.setBold(true);
             return font;
         }
         break;
+    case Qt::BackgroundRole:
+        if (column == Ready && character->readyFor)
+            return QGuiApplication::palette().brush(QPalette::Highlight);
+        break;
     case Qt::ForegroundRole:
         if (column == Ready && character->readyFor)
-            return QGuiApplication::palette().brush(QPalette::Link);
+            return QGuiApplication::palette().brush(QPalette::HighlightedText);
         break;
     default:
         break;
