@@ -55,7 +55,7 @@ private:
     bool painted = false;
 };
 
-const QSize windowSize(980, 680);
+const QSize windowSize(1100, 720);
 
 // To the first frame, and on until the events that opening queued are handled: the ledger
 // window works its award preview out then.

@@ -81,7 +81,7 @@ LedgerWindow::LedgerWindow(QWidget *parent)
     for (QTableView *view : {partyView, departedView, logView})
         view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 8);
     logView->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    upperSplitter->setSizes({540, 440});
+    upperSplitter->setSizes({600, 500});
     mainSplitter->setSizes({450, 230});
     announcer_ = new Announcer(this);
     readOnlyLabel_ = new QLabel(this);
