@@ -187,7 +187,8 @@ QString helpText(const QCommandLineParser &parser) {
                                 "CRxCOUNT...)\n"
                                 "                         [--rules d20|pathfinder] [--json]\n"
                                 "       brackenfold ledger [--campaign FILE] [COMMAND] "
-                                "[OPTIONS]\n"));
+                                "[OPTIONS]\n"
+                                "       brackenfold --ledger [--campaign FILE] [Qt options]\n"));
     return text;
 }
 

@@ -616,7 +616,8 @@ void TestCommandLine::helpAndVersion_data() {
                        "       brackenfold award (--players N --level L | --levels L,L,...)\n"
                        "                         (--cr CR [--creatures K] | --group CRxCOUNT...)\n"
                        "                         [--rules d20|pathfinder] [--json]\n"
-                       "       brackenfold ledger [--campaign FILE] [COMMAND] [OPTIONS]\n\n");
+                       "       brackenfold ledger [--campaign FILE] [COMMAND] [OPTIONS]\n"
+                       "       brackenfold --ledger [--campaign FILE] [Qt options]\n\n");
     QTest::newRow("--version") << QStringList{"--version"} << "brackenfold 1.2\n";
     QTest::newRow("-v") << QStringList{"-v"} << "brackenfold 1.2\n";
     QTest::newRow("--help") << QStringList{"--help"} << usage;
