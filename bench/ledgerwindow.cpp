@@ -8,8 +8,8 @@
 // The campaign is the ledger benchmark's, made by bench_ledger_make; --show opens the window
 // and leaves it open, for pictures and for trying it by hand.
 
-#include "campaign.h"
 #include "ledgerwindow.h"
+#include "campaign.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -125,7 +125,8 @@ Times openBareWindow(const QString &path, BareWindow **kept = nullptr) {
     auto *bare = new BareWindow;
     bare->connection = QStringLiteral("bare-%1").arg(++connections);
     {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), bare->connection);
+        QSqlDatabase database =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), bare->connection);
         database.setDatabaseName(path);
         database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!database.open())

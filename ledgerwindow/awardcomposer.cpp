@@ -1,8 +1,8 @@
 #include "awardcomposer.h"
 
 #include <QComboBox>
-#include <QHeaderView>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLocale>
 #include <QSpinBox>
 #include <QToolButton>
@@ -34,8 +34,7 @@ QString readyText(const std::optional<int> &level) {
 AwardComposer::AwardComposer(QWidget *parent)
     : QWidget(parent) {
     setupUi(this);
-    previewTable->verticalHeader()->setDefaultSectionSize(previewTable->fontMetrics().height() +
-                                                          8);
+    previewTable->verticalHeader()->setDefaultSectionSize(previewTable->fontMetrics().height() + 8);
     previewTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     previewTable->horizontalHeader()->setStretchLastSection(true);
     connect(addGroupButton, &QPushButton::clicked, this, [this] {
@@ -62,8 +61,7 @@ void AwardComposer::fillChallengeRatings(QComboBox *box,
     box->setCurrentIndex(index >= 0 ? index : box->findText(QStringLiteral("1")));
 }
 
-AwardComposer::Row AwardComposer::addRow(const award::ChallengeRating &challengeRating,
-                                         int count) {
+AwardComposer::Row AwardComposer::addRow(const award::ChallengeRating &challengeRating, int count) {
     Row row;
     row.widget = new QWidget(groupRows);
     auto *layout = new QHBoxLayout(row.widget);
@@ -187,8 +185,8 @@ ledger::AwardRequest AwardComposer::request() const {
     for (const Row &row : rows) {
         const auto challengeRating =
             award::challengeRatingFromText(row.challengeRating->currentText(), rules_);
-        request.groups.append({challengeRating.value_or(award::ChallengeRating{}),
-                               row.count->value()});
+        request.groups.append(
+            {challengeRating.value_or(award::ChallengeRating{}), row.count->value()});
     }
     QStringList ticked;
     for (int i = 0; i < sharersList->count(); ++i) {
@@ -211,12 +209,9 @@ void AwardComposer::showOutcome(const ledger::Outcome &outcome) {
     QStringList shares;
     for (int row = 0; row < outcome.shares.size(); ++row) {
         const ledger::ShareOutcome &share = outcome.shares[row];
-        const QStringList cells{share.name,
-                                QString::number(share.level),
-                                xpText(share.xp),
-                                xpText(share.withheld),
-                                xpText(share.total),
-                                readyText(share.readyFor)};
+        const QStringList cells{share.name,          QString::number(share.level),
+                                xpText(share.xp),    xpText(share.withheld),
+                                xpText(share.total), readyText(share.readyFor)};
         for (int column = 0; column < cells.size(); ++column) {
             auto *item = new QTableWidgetItem(cells[column]);
             if (column > 0 && column < 5)
@@ -245,9 +240,9 @@ void AwardComposer::showOutcome(const ledger::Outcome &outcome) {
                                        ? QStringLiteral("too strong")
                                        : QStringLiteral("too weak")));
         if (!levels.isEmpty())
-            lines.append(QStringLiteral("%1 give nothing at %2")
-                             .arg(award::creaturesText(asked.groups[i]),
-                                  levels.join(QStringLiteral(", "))));
+            lines.append(
+                QStringLiteral("%1 give nothing at %2")
+                    .arg(award::creaturesText(asked.groups[i]), levels.join(QStringLiteral(", "))));
     }
     outcomeLabel->setText(lines.join(QStringLiteral("; ")));
 

@@ -69,9 +69,9 @@ ledger::GrantRequest GrantComposer::request() const {
 void GrantComposer::showOutcome(const ledger::Outcome &outcome) {
     QStringList shares;
     for (const ledger::ShareOutcome &share : outcome.shares) {
-        QString text = QStringLiteral("%1 %2 XP, total %3")
-                           .arg(share.name, QLocale().toString(share.xp),
-                                QLocale().toString(share.total));
+        QString text =
+            QStringLiteral("%1 %2 XP, total %3")
+                .arg(share.name, QLocale().toString(share.xp), QLocale().toString(share.total));
         if (share.withheld)
             text += QStringLiteral(" (%1 withheld)").arg(QLocale().toString(share.withheld));
         if (share.readyFor)

@@ -35,7 +35,8 @@ QString recentFilesKey() {
 class LedgerSettings : public QSettings {
 public:
     LedgerSettings()
-        : QSettings(QSettings::UserScope, QStringLiteral("Brackenfold"), QStringLiteral("ledger")) {}
+        : QSettings(QSettings::UserScope, QStringLiteral("Brackenfold"), QStringLiteral("ledger")) {
+    }
 };
 
 // Names keep the ledger's length; a level only goes one up from where it is.
@@ -301,7 +302,8 @@ void LedgerWindow::checkForChanges() {
         refresh();
         const QStringList ready = newlyReady();
         tell(QStringLiteral("The campaign was changed by another program") +
-             (ready.isEmpty() ? QString() : QStringLiteral(". ") + ready.join(QStringLiteral(". "))));
+             (ready.isEmpty() ? QString()
+                              : QStringLiteral(". ") + ready.join(QStringLiteral(". "))));
     } catch (const ledger::Error &error) {
         failed(error.message());
     }
@@ -410,7 +412,8 @@ void LedgerWindow::levelUp(const QString &name) {
     bool anyway = false;
     if (!character->readyFor) {
         if (character->level >= award::highestLevel)
-            return failed(QStringLiteral("%1 is already of level %2").arg(name).arg(character->level));
+            return failed(
+                QStringLiteral("%1 is already of level %2").arg(name).arg(character->level));
         const auto answer = QMessageBox::question(
             this, QStringLiteral("Level Up"),
             QStringLiteral("%1's XP is not yet enough for level %2. Level up anyway, as in "
@@ -497,8 +500,8 @@ void LedgerWindow::exportTo(const QString &path, ledger::ExportFormat format) {
         const QString text = campaign_->exported(format);
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-            return failed(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path),
-                                                      file.errorString()));
+            return failed(
+                QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
         tell(QStringLiteral("Exported to %1").arg(QDir::toNativeSeparators(path)));
     } catch (const ledger::Error &error) {
         failed(error.message());
@@ -510,10 +513,11 @@ QString LedgerWindow::copyText() const {
         const ledger::Entry *entry = logModel_->entryAt(logView->currentIndex().row());
         if (!entry)
             return {};
-        QString text = QStringLiteral("Entry %1, %2, %3")
-                           .arg(entry->number)
-                           .arg(ledger::entryKindName(entry->kind),
-                                QLocale().toString(entry->time.toLocalTime(), QLocale::ShortFormat));
+        QString text =
+            QStringLiteral("Entry %1, %2, %3")
+                .arg(entry->number)
+                .arg(ledger::entryKindName(entry->kind),
+                     QLocale().toString(entry->time.toLocalTime(), QLocale::ShortFormat));
         if (!entry->note.isEmpty())
             text += QStringLiteral(": ") + entry->note;
         if (!entry->shares.isEmpty())
@@ -552,9 +556,9 @@ void LedgerWindow::newCampaign() {
 void LedgerWindow::openCampaignFromDialog() {
     const QString start = campaign_ ? QFileInfo(campaign_->path()).path()
                                     : QFileInfo(ledger::Campaign::defaultPath()).path();
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Open Campaign"), start,
-        QStringLiteral("Campaigns (*.brackenfold);;All files (*)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Open Campaign"), start,
+                                     QStringLiteral("Campaigns (*.brackenfold);;All files (*)"));
     if (!path.isEmpty())
         openCampaign(path);
 }
@@ -571,11 +575,11 @@ void LedgerWindow::exportFromDialog() {
     for (const auto &format : formats)
         filters.append(format.first);
     QString chosen = filters.first();
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Export Campaign"),
-        QFileInfo(campaign_->path()).path() + u'/' + campaignName(campaign_->path()) +
-            QStringLiteral(".csv"),
-        filters.join(QStringLiteral(";;")), &chosen);
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Export Campaign"),
+                                     QFileInfo(campaign_->path()).path() + u'/' +
+                                         campaignName(campaign_->path()) + QStringLiteral(".csv"),
+                                     filters.join(QStringLiteral(";;")), &chosen);
     if (path.isEmpty())
         return;
     for (const auto &format : formats) {

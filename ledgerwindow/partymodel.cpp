@@ -125,7 +125,8 @@ QVariant PartyModel::data(const QModelIndex &index, int role) const {
 }
 
 QVariant PartyModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
+    if (orientation != Qt::Horizontal ||
+        (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (Column(section)) {
     case Name:

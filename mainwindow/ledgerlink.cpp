@@ -48,7 +48,8 @@ void TForm1::showLedgerMenu(const QPoint &globalPosition) {
     // Shown for the user to learn; the window's own Ctrl+C does the copying.
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
-    connect(copy, &QAction::triggered, this, [this, copy] { runHandler([&] { CopyAward(copy); }); });
+    connect(copy, &QAction::triggered, this,
+            [this, copy] { runHandler([&] { CopyAward(copy); }); });
     menu->popup(globalPosition);
 }
 

@@ -22,8 +22,8 @@
 #include <QSplitter>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTableView>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -80,7 +80,7 @@ void letPreviewsCatchUp() {
 void tick(QListWidget *list, const QStringList &names) {
     for (int i = 0; i < list->count(); ++i)
         list->item(i)->setCheckState(names.contains(list->item(i)->text()) ? Qt::Checked
-                                                                            : Qt::Unchecked);
+                                                                           : Qt::Unchecked);
 }
 
 const QList<Joining> fourOfLevel9{{QStringLiteral("Aria"), 9, {}},
@@ -107,11 +107,10 @@ private Q_SLOTS:
     }
 
     void partyTableShowsStandingAndThoseWhoLeft() {
-        const QString path =
-            makeCampaign(*folder, {{QStringLiteral("Aria"), 5, 15000},
-                                  {QStringLiteral("Bren"), 5, 11400},
-                                  {QStringLiteral("Кира"), 20, {}},
-                                  {QStringLiteral("Dunstan"), 6, {}}});
+        const QString path = makeCampaign(*folder, {{QStringLiteral("Aria"), 5, 15000},
+                                                    {QStringLiteral("Bren"), 5, 11400},
+                                                    {QStringLiteral("Кира"), 20, {}},
+                                                    {QStringLiteral("Dunstan"), 6, {}}});
         ledger::Campaign(path).leave(QStringLiteral("Dunstan"));
         LedgerWindow window;
         QVERIFY2(window.openCampaign(path), qPrintable(window.problem()));
@@ -120,8 +119,8 @@ private Q_SLOTS:
         QStringList headers;
         for (int column = 0; column < party->columnCount(); ++column)
             headers.append(party->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
-        QCOMPARE(headers, (QStringList{"Name", "Level", "XP", "Next level", "Still needed",
-                                       "Ready"}));
+        QCOMPARE(headers,
+                 (QStringList{"Name", "Level", "XP", "Next level", "Still needed", "Ready"}));
         QCOMPARE(party->rowCount(), 3);
         QCOMPARE(standing(window, "Aria", PartyModel::Xp), "15,000");
         QCOMPARE(standing(window, "Aria", PartyModel::StillNeeded), "0");
@@ -148,12 +147,11 @@ private Q_SLOTS:
         QTest::newRow("four of level 9 against two of CR 12 share 16,200")
             << QList<award::Group>{{{12, 1}, 2}} << QStringList{"Aria", "Bren", "Cara", "Dain"}
             << QStringList{"4,050", "4,050", "4,050", "4,050"}
-            << QStringList{"40,050", "40,050", "40,050", "40,050"}
-            << "Encounter Level 14";
+            << QStringList{"40,050", "40,050", "40,050", "40,050"} << "Encounter Level 14";
         QTest::newRow("one left out: three share the same 16,200")
             << QList<award::Group>{{{12, 1}, 2}} << QStringList{"Aria", "Bren", "Cara"}
-            << QStringList{"5,400", "5,400", "5,400"}
-            << QStringList{"41,400", "41,400", "41,400"} << "Encounter Level 14";
+            << QStringList{"5,400", "5,400", "5,400"} << QStringList{"41,400", "41,400", "41,400"}
+            << "Encounter Level 14";
         // 8,100 for the CR 12 and 506 for each of the two CR 4: 9,112 among four.
         QTest::newRow("two groups add up before the share is truncated")
             << QList<award::Group>{{{12, 1}, 1}, {{4, 1}, 2}}
@@ -314,8 +312,8 @@ private Q_SLOTS:
         QFETCH(QStringList, recipients);
         QFETCH(QStringList, totals);
         const QString path = makeCampaign(*folder, {{QStringLiteral("Aria"), 1, 200},
-                                                   {QStringLiteral("Bren"), 1, {}},
-                                                   {QStringLiteral("Cara"), 1, {}}});
+                                                    {QStringLiteral("Bren"), 1, {}},
+                                                    {QStringLiteral("Cara"), 1, {}}});
         LedgerWindow window;
         QVERIFY(window.openCampaign(path));
         GrantComposer *grant = window.grantComposerWidget();
@@ -341,8 +339,8 @@ private Q_SLOTS:
     }
 
     void levelUpInPlaceAndFromTheMenu() {
-        const QString path = makeCampaign(*folder, {{QStringLiteral("Aria"), 1, 1000},
-                                                   {QStringLiteral("Bren"), 1, {}}});
+        const QString path = makeCampaign(
+            *folder, {{QStringLiteral("Aria"), 1, 1000}, {QStringLiteral("Bren"), 1, {}}});
         LedgerWindow window;
         QVERIFY(window.openCampaign(path));
         PartyModel *party = window.partyModel();
@@ -366,13 +364,14 @@ private Q_SLOTS:
             },
             [&window] { child<QAction>(&window, "actionLevelUp")->trigger(); });
         QCOMPARE(dialogs, 1);
-        QVERIFY2(question.contains("Bren's XP is not yet enough for level 2"), qPrintable(question));
+        QVERIFY2(question.contains("Bren's XP is not yet enough for level 2"),
+                 qPrintable(question));
         QCOMPARE(standing(window, "Bren", PartyModel::Level), "2");
     }
 
     void renameInPlaceKeepsNamesUnique() {
-        const QString path = makeCampaign(*folder, {{QStringLiteral("Aria"), 1, {}},
-                                                   {QStringLiteral("Bren"), 1, {}}});
+        const QString path = makeCampaign(
+            *folder, {{QStringLiteral("Aria"), 1, {}}, {QStringLiteral("Bren"), 1, {}}});
         LedgerWindow window;
         QVERIFY(window.openCampaign(path));
         PartyModel *party = window.partyModel();
@@ -529,6 +528,25 @@ private Q_SLOTS:
         QCOMPARE(log->rowCount(), 26);
         QCOMPARE(cell(log, 0, LogModel::Note), "Session 26");
         QCOMPARE(cell(log, 25, LogModel::Number), "1");
+    }
+
+    void exportWritesTheFileChosenAndNeverTheCampaign() {
+        const QString path = makeCampaign(*folder, {{QStringLiteral("Aria"), 1, {}}});
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        const QString csv = folder->filePath("party.csv");
+        window.exportTo(csv, ledger::ExportFormat::Csv);
+        const QList<QByteArray> lines = contents(csv).split('\n');
+        QCOMPARE(lines.value(0), "number,time,kind,note,undone,name,level,xp,withheld\r");
+        QVERIFY2(lines.value(1).startsWith("1,"), lines.value(1).constData());
+        QVERIFY(lines.value(1).endsWith(",add,Aria joins at level 1,no,Aria,1,0,0\r"));
+        QVERIFY(window.statusText().startsWith("Exported to "));
+
+        const QByteArray before = contents(path);
+        window.exportTo(path, ledger::ExportFormat::Markdown);
+        QCOMPARE(contents(path), before);
+        QVERIFY2(window.statusText().contains("the campaign itself"),
+                 qPrintable(window.statusText()));
     }
 
     void copyGivesOneLineForTheChat() {
