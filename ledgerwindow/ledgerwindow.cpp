@@ -181,6 +181,8 @@ bool LedgerWindow::openCampaign(const QString &path) {
     } catch (const ledger::Error &error) {
         problem_ = error.message();
         failed(problem_);
+        if (!campaign_)
+            campaignLabel->setText(problem_);
         if (isVisible())
             QMessageBox::warning(this, QStringLiteral("Party ledger"), problem_);
         updateActions();

@@ -3,6 +3,7 @@
 #include "ledgerwindow.h"
 
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QPointer>
 
 namespace ledgerwindow {
@@ -25,6 +26,14 @@ QWidget *openLedger(const QString &campaignFile, const std::optional<award::Grou
     window->show();
     window->raise();
     window->activateWindow();
+    // A campaign that would not open is said at once, over the empty window, without
+    // holding up whoever opened it.
+    if (!window->campaign() && !window->problem().isEmpty()) {
+        auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Party ledger"),
+                                    window->problem(), QMessageBox::Ok, window);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
     return window;
 }
 
