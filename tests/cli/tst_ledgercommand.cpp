@@ -376,7 +376,7 @@ void TestLedgerCommand::notACampaign() {
         const Run result = run(words(command), file);
         QCOMPARE(result.out, QString());
         QCOMPARE(result.err, u"brackenfold ledger: "_qs + file +
-                                 u": not a Brackenfold campaign file, or damaged\n"_qs);
+                                 u": not a Brackenfold campaign file\n"_qs);
         QCOMPARE(result.exitCode, 1);
     }
     QVERIFY(text.open(QIODevice::ReadOnly));
