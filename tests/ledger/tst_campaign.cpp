@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -170,6 +171,7 @@ private slots:
     void badFiles();
     void readOnlyFile();
     void changedElsewhere();
+    void lockedLongerThanTheWait();
     void exports();
     void pathfinderFromMidway();
     void twoWritersAtOnce();
@@ -666,6 +668,32 @@ void TestCampaign::changedElsewhere() {
     window.grant(grantOf(10, {}));
     QVERIFY(!window.changedElsewhere());
     QCOMPARE(party(window), u"Aria 1 20"_qs);
+}
+
+void TestCampaign::lockedLongerThanTheWait() {
+    const QString file = newFile();
+    Campaign campaign(file);
+    campaign.add(u"Aria"_qs, 1);
+    {
+        // Another program holds the file for longer than the ledger waits (10 seconds).
+        RawFile other(file);
+        QVERIFY(other.exec(u"BEGIN EXCLUSIVE"_qs));
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            campaign.grant(grantOf(5, {}));
+            QFAIL("a change went into a locked file");
+        } catch (const Error &error) {
+            QCOMPARE(error.kind(), Error::Kind::FileProblem);
+            QVERIFY2(error.message().startsWith(file + u": still in use by another program"_qs),
+                     qPrintable(error.message()));
+        }
+        QVERIFY(waited.elapsed() >= 5000);
+        QVERIFY(other.exec(u"COMMIT"_qs));
+    }
+    QCOMPARE(party(campaign), u"Aria 1 0"_qs);
+    campaign.grant(grantOf(5, {}));
+    QCOMPARE(party(campaign), u"Aria 1 5"_qs);
 }
 
 void TestCampaign::exports() {
