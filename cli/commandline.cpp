@@ -1,6 +1,8 @@
 #include "commandline.h"
 
 #include "encounter.h"
+#include "pathfinder.h"
+#include "rules.h"
 #include "storedtable.h"
 #include "windowoptions.h"
 
@@ -39,14 +41,23 @@ QString levelsAllowed() {
         .arg(award::levels);
 }
 
-QString fractionsListed() {
-    return award::fractionTexts().join(QStringLiteral(", "));
+QString fractionsListed(award::Rules rules) {
+    return award::fractionTexts(rules).join(QStringLiteral(", "));
 }
 
-QString challengeRatingAllowed() {
-    return QStringLiteral("the Challenge Rating must be 1 to %1 or one of %2")
-        .arg(award::challengeRatings)
-        .arg(fractionsListed());
+QString challengeRatingAllowed(award::Rules rules) {
+    const QString allowed = QStringLiteral("the Challenge Rating must be 1 to %1 or one of %2")
+                                .arg(award::highestChallengeRating(rules))
+                                .arg(fractionsListed(rules));
+    // Said outright, since 1/10 and 21 to 25 are right under the other rules.
+    if (rules == award::Rules::Pathfinder)
+        return QStringLiteral("under --rules pathfinder, ") + allowed;
+    return allowed;
+}
+
+QString rulesAllowed() {
+    return QStringLiteral("the rules must be %1 or %2")
+        .arg(award::rulesName(award::Rules::D20), award::rulesName(award::Rules::Pathfinder));
 }
 
 QString creaturesAllowed() {
@@ -77,14 +88,17 @@ struct Options {
         QStringLiteral("levels"),
         QStringLiteral("Each character's own level, 1 to %1, separated by commas, instead of "
                        "--players and --level: each character's award comes from the table "
-                       "at their own level.")
+                       "at their own level (under --rules pathfinder, all share it alike).")
             .arg(award::levels),
         QStringLiteral("L,L,...")};
     QCommandLineOption challengeRating{
         QStringLiteral("cr"),
-        QStringLiteral("The creatures' Challenge Rating: 1 to %1, or %2.")
-            .arg(award::challengeRatings)
-            .arg(fractionsListed()),
+        QStringLiteral("The creatures' Challenge Rating: 1 to %1, or %2; under --rules "
+                       "pathfinder, 1 to %3, or %4.")
+            .arg(award::highestChallengeRating(award::Rules::D20))
+            .arg(fractionsListed(award::Rules::D20))
+            .arg(award::highestChallengeRating(award::Rules::Pathfinder))
+            .arg(fractionsListed(award::Rules::Pathfinder)),
         QStringLiteral("CR")};
     QCommandLineOption creatures{
         QStringLiteral("creatures"),
@@ -95,11 +109,19 @@ struct Options {
         QStringLiteral("COUNT creatures of Challenge Rating CR, such as 12x2 or 1/2x4, instead "
                        "of --cr and --creatures; give one for each kind of creature."),
         QStringLiteral("CRxCOUNT")};
+    QCommandLineOption rules{
+        QStringLiteral("rules"),
+        QStringLiteral("The experience rules: d20, the award table by level and Challenge "
+                       "Rating (the default), or pathfinder, a fixed award for each Challenge "
+                       "Rating shared alike by the party."),
+        QStringLiteral("d20|pathfinder")};
     QCommandLineOption json{QStringLiteral("json"),
                             QStringLiteral("Print one JSON object instead of text.")};
 
     QList<QCommandLineOption> all() const {
-        return {players, level, levels, challengeRating, creatures, group, json, help, version};
+        return {
+            players, level, levels, challengeRating, creatures, group, rules, json, help, version,
+        };
     }
 };
 
@@ -111,7 +133,8 @@ QString helpText(const QCommandLineParser &parser) {
                                 "       brackenfold award (--players N --level L | --levels "
                                 "L,L,...)\n"
                                 "                         (--cr CR [--creatures K] | --group "
-                                "CRxCOUNT...) [--json]\n"));
+                                "CRxCOUNT...)\n"
+                                "                         [--rules d20|pathfinder] [--json]\n"));
     return text;
 }
 
@@ -228,23 +251,34 @@ award::Party partyOf(const QCommandLineParser &parser, const Options &options) {
     return party;
 }
 
-award::Group groupOf(const QCommandLineOption &option, const QString &value) {
+award::Rules rulesOf(const QCommandLineParser &parser, const Options &options) {
+    if (!parser.isSet(options.rules))
+        return award::Rules::D20;
+    const QString value = onlyValue(parser, options.rules);
+    const std::optional<award::Rules> rules = award::rulesFromName(value);
+    if (!rules)
+        throw BadArgument{shown(options.rules, value), rulesAllowed()};
+    return *rules;
+}
+
+award::Group groupOf(const QCommandLineOption &option, const QString &value, award::Rules rules) {
     const QStringList parts = value.split(u'x', Qt::KeepEmptyParts, Qt::CaseInsensitive);
     if (parts.size() != 2)
         throw BadArgument{shown(option, value), groupAllowed.toString()};
     const std::optional<award::ChallengeRating> challengeRating =
-        award::challengeRatingFromText(parts.at(0));
+        award::challengeRatingFromText(parts.at(0), rules);
     const std::optional<int> count = number(parts.at(1), award::mostCreatures);
     if (parts.at(0).trimmed().isEmpty() || parts.at(1).trimmed().isEmpty())
         throw BadArgument{shown(option, value), groupAllowed.toString()};
     if (!challengeRating)
-        throw BadArgument{shown(option, value), challengeRatingAllowed()};
+        throw BadArgument{shown(option, value), challengeRatingAllowed(rules)};
     if (!count)
         throw BadArgument{shown(option, value), groupCountAllowed()};
     return {*challengeRating, *count};
 }
 
-QList<award::Group> groupsOf(const QCommandLineParser &parser, const Options &options) {
+QList<award::Group> groupsOf(const QCommandLineParser &parser, const Options &options,
+                             award::Rules rules) {
     QList<award::Group> groups;
     if (parser.isSet(options.group)) {
         for (const QCommandLineOption *other : {&options.challengeRating, &options.creatures}) {
@@ -256,7 +290,7 @@ QList<award::Group> groupsOf(const QCommandLineParser &parser, const Options &op
             }
         }
         for (const QString &value : parser.values(options.group))
-            groups.append(groupOf(options.group, value));
+            groups.append(groupOf(options.group, value, rules));
         return groups;
     }
     if (!parser.isSet(options.challengeRating)) {
@@ -265,9 +299,9 @@ QList<award::Group> groupsOf(const QCommandLineParser &parser, const Options &op
     }
     const QString value = onlyValue(parser, options.challengeRating);
     const std::optional<award::ChallengeRating> challengeRating =
-        award::challengeRatingFromText(value);
+        award::challengeRatingFromText(value, rules);
     if (!challengeRating)
-        throw BadArgument{shown(options.challengeRating, value), challengeRatingAllowed()};
+        throw BadArgument{shown(options.challengeRating, value), challengeRatingAllowed(rules)};
     int count = 1;
     if (parser.isSet(options.creatures))
         count = number(parser, options.creatures, award::mostCreatures, creaturesAllowed());
@@ -336,17 +370,46 @@ QJsonValue xpValue(std::optional<qint64> xp) {
     return xp ? QJsonValue(*xp) : QJsonValue(QJsonValue::Null);
 }
 
+// The award as the rules give it, and how they rate the encounter.
+struct RatedAward {
+    award::Rules rules = award::Rules::D20;
+    award::EncounterAward award;
+    // Pathfinder's rating; d20 rates it by award.encounterLevel.
+    award::ChallengeRating encounterChallengeRating;
+};
+
+RatedAward ratedAward(award::Rules rules, const award::Party &party,
+                      const QList<award::Group> &groups) {
+    if (rules == award::Rules::Pathfinder) {
+        const award::pathfinder::Award given = award::pathfinder::awardFor(party, groups);
+        return {rules, given.shares, given.encounterChallengeRating};
+    }
+    return {rules, award::awardFor(party, groups, award::storedTable), {}};
+}
+
 void writeText(QTextStream &out, const award::Party &party, const QList<award::Group> &groups,
-               const award::EncounterAward &result) {
+               const RatedAward &rated) {
+    const award::EncounterAward &result = rated.award;
+    const bool pathfinder = rated.rules == award::Rules::Pathfinder;
     out << award::awardLine(party, groups, result) << '\n';
-    if (result.encounterLevel)
+    if (pathfinder)
+        out << "CR " << award::challengeRatingText(rated.encounterChallengeRating)
+            << " encounter\n";
+    else if (result.encounterLevel)
         out << "EL " << *result.encounterLevel << '\n';
     else
         out << "EL below 1\n";
     for (qsizetype i = 0; i < groups.size(); ++i) {
         for (const award::LevelWithoutAward &without : result.groups.at(i).withoutAward) {
-            out << "No award for " << award::creaturesText(groups.at(i)) << " at level "
-                << without.level << ": " << reasonText(without.reason) << " for the level\n";
+            out << "No award for " << award::creaturesText(groups.at(i));
+            // Pathfinder leaves a group out by the party's average level, not a character's.
+            if (pathfinder) {
+                out << " at average party level " << without.level << ": "
+                    << reasonText(without.reason) << " for the party\n";
+            } else {
+                out << " at level " << without.level << ": " << reasonText(without.reason)
+                    << " for the level\n";
+            }
         }
     }
     for (qsizetype i = 0; i < result.characters.size(); ++i) {
@@ -360,8 +423,10 @@ void writeText(QTextStream &out, const award::Party &party, const QList<award::G
 }
 
 void writeJson(QTextStream &out, const award::Party &party, const QList<award::Group> &groups,
-               const award::EncounterAward &result) {
+               const RatedAward &rated) {
+    const award::EncounterAward &result = rated.award;
     QJsonObject object;
+    object.insert(u"rules", award::rulesName(rated.rules));
     object.insert(u"players", party.size());
     if (party.byCharacter()) {
         QJsonArray levels;
@@ -401,15 +466,20 @@ void writeJson(QTextStream &out, const award::Party &party, const QList<award::G
     } else {
         object.insert(u"each", xpValue(result.each));
     }
-    object.insert(u"encounter_level", result.encounterLevel ? QJsonValue(*result.encounterLevel)
-                                                            : QJsonValue(QJsonValue::Null));
+    if (rated.rules == award::Rules::Pathfinder) {
+        object.insert(u"encounter_cr", award::challengeRatingText(rated.encounterChallengeRating));
+    } else {
+        object.insert(u"encounter_level", result.encounterLevel ? QJsonValue(*result.encounterLevel)
+                                                                : QJsonValue(QJsonValue::Null));
+    }
     out << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
 }
 
 int printAward(const QCommandLineParser &parser, const Options &options, QTextStream &out) {
+    const award::Rules rules = rulesOf(parser, options);
     const award::Party party = partyOf(parser, options);
-    const QList<award::Group> groups = groupsOf(parser, options);
-    const award::EncounterAward result = award::awardFor(party, groups, award::storedTable);
+    const QList<award::Group> groups = groupsOf(parser, options, rules);
+    const RatedAward result = ratedAward(rules, party, groups);
     if (parser.isSet(options.json))
         writeJson(out, party, groups, result);
     else
@@ -433,7 +503,12 @@ int dispatch(const QStringList &arguments, QTextStream &out) {
         "brackenfold award prints the award for an encounter and needs no display. Its\n"
         "first line is the line that Ctrl+C copies in the window; then come the\n"
         "Encounter Level, the groups that give no award and why, and each character's\n"
-        "award."));
+        "award.\n"
+        "\n"
+        "With --rules pathfinder, each creature is worth a fixed award by its Challenge\n"
+        "Rating, whatever the party's level, and the characters share the total alike;\n"
+        "a group 10 or more CRs below the average party level gives nothing. The\n"
+        "encounter is rated by its CR in place of the Encounter Level."));
     const Options options;
     parser.addOptions(options.all());
     parser.addPositionalArgument(QStringLiteral("award"),

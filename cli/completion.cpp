@@ -2,6 +2,7 @@
 
 #include "commandline.h"
 #include "encounter.h"
+#include "rules.h"
 
 #include <QStringList>
 
@@ -22,7 +23,12 @@ QString filledCompletion(QString scriptTemplate) {
     return scriptTemplate.replace(QStringLiteral("@PLAYERS@"), upTo(award::mostPlayers))
         .replace(QStringLiteral("@LEVELS@"), upTo(award::levels))
         .replace(QStringLiteral("@CREATURES@"), upTo(award::mostCreatures))
-        .replace(QStringLiteral("@CHALLENGE_RATINGS@"), award::challengeRatingTexts().join(u' '))
+        .replace(QStringLiteral("@CHALLENGE_RATINGS@"),
+                 award::challengeRatingTexts(award::Rules::D20).join(u' '))
+        .replace(QStringLiteral("@PATHFINDER_CHALLENGE_RATINGS@"),
+                 award::challengeRatingTexts(award::Rules::Pathfinder).join(u' '))
+        .replace(QStringLiteral("@RULES@"), award::rulesName(award::Rules::D20) + u' ' +
+                                                award::rulesName(award::Rules::Pathfinder))
         .replace(QStringLiteral("@AWARD_OPTIONS@"), awardOptions().join(u' '));
 }
 

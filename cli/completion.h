@@ -6,7 +6,9 @@ namespace cli {
 
 // The bash completion script from its template, with the words the command line takes put in
 // from the engine: @PLAYERS@, @LEVELS@ and @CREATURES@ each number from 1 up,
-// @CHALLENGE_RATINGS@ every Challenge Rating, and @AWARD_OPTIONS@ the award command's options.
+// @CHALLENGE_RATINGS@ every Challenge Rating of the d20 rules and @PATHFINDER_CHALLENGE_RATINGS@
+// every one of Pathfinder's, @RULES@ the names of the rules, and @AWARD_OPTIONS@ the award
+// command's options.
 QString filledCompletion(QString scriptTemplate);
 
 } // namespace cli

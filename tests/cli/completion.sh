@@ -50,6 +50,19 @@ expect "12x1 12x10 12x11 12x12 12x13 12x14 12x15 12x16 12x17 12x18 12x19" \
 expect "1x 2x 3x 4x 5x 6x 7x 8x 9x 10x 11x 12x 13x 14x 15x 16x 17x 18x 19x 20x 1/2x 1/3x 1/4x 1/6x 1/8x 1/10x" \
     brackenfold award --group ""
 expect "--levels" brackenfold award --level 9 --lev
+expect "d20 pathfinder" brackenfold award --rules ""
+expect "pathfinder" brackenfold award --rules p
+expect "--rules=d20" brackenfold award --rules=d
+# Pathfinder's Challenge Ratings go up to 25 and down to 1/8, however --rules was written.
+expect "2 20 21 22 23 24 25" brackenfold award --rules pathfinder --cr 2
+expect "1 10 11 12 13 14 15 16 17 18 19 1/2 1/3 1/4 1/6 1/8" \
+    brackenfold award --rules pathfinder --cr 1
+expect "1 10 11 12 13 14 15 16 17 18 19 1/2 1/3 1/4 1/6 1/8" \
+    brackenfold award --rules = pathfinder --players 4 --cr 1
+expect "1 10 11 12 13 14 15 16 17 18 19 1/2 1/3 1/4 1/6 1/8" \
+    brackenfold award --rules=pathfinder --cr 1
+expect "1/2x 1/3x 1/4x 1/6x 1/8x" brackenfold award -rules pathfinder --group 1/
+expect "2 20" brackenfold award --rules d20 --cr 2
 expect "--cr --creatures" brackenfold award -players 4 --level 9 --c
 expect "--creatures" brackenfold award --players=4 --level 9 --cr 12 --c
 expect "--group" brackenfold award --players 4 --level 9 --group 1x2 --gr

@@ -284,6 +284,57 @@ void TestCommandLine::awardText_data() {
                        "EL 1", "No award for 1 creature of CR 1 at level 9: too weak for the level",
                        "Character 1, level 8: 100 XP",
                        "Character 2, level 9: no award in the table (N/A)"};
+
+    QTest::newRow("d20 named outright: as without --rules")
+        << "--rules d20 --players 4 --level 9 --cr 12 --creatures 2"
+        << QStringList{"4 players of level 9 vs 2 creatures of CR 12: 16200 XP total, 4050 XP each",
+                       "EL 14"};
+    // Worked by hand from Pathfinder's Total XP by CR: the award does not depend on the level.
+    QTest::newRow("pathfinder: 19200 x 2 shared by 4; 38400 is a CR 14 encounter")
+        << "--rules pathfinder --players 4 --level 9 --cr 12 --creatures 2"
+        << QStringList{"4 players of level 9 vs 2 creatures of CR 12: 38400 XP total, 9600 XP each",
+                       "CR 14 encounter"};
+    QTest::newRow("pathfinder: 135 x 3 + 65 x 2 is 535, shared by 4 is 133; CR 1 encounter")
+        << "--rules pathfinder --players 4 --level 1 --group 1/3x3 --group 1/6x2"
+        << QStringList{"4 players of level 1 vs 3 creatures of CR 1/3 and 2 creatures of CR 1/6: "
+                       "535 XP total, 133 XP each",
+                       "CR 1 encounter"};
+    QTest::newRow("pathfinder: CR 25, beyond the d20 table")
+        << "--rules pathfinder --players 1 --level 20 --cr 25"
+        << QStringList{
+               "1 player of level 20 vs 1 creature of CR 25: 1638400 XP total, 1638400 XP each",
+               "CR 25 encounter"};
+    QTest::newRow("pathfinder: CR 2 ten below the average level 12 gives nothing, still rated")
+        << "--rules pathfinder --players 5 --level 12 --group 2x1 --group 10x1"
+        << QStringList{"5 players of level 12 vs 1 creature of CR 2 and 1 creature of CR 10: "
+                       "9600 XP total, 1920 XP each",
+                       "CR 10 encounter",
+                       "No award for 1 creature of CR 2 at average party level 12: too weak for "
+                       "the party"};
+    QTest::newRow("pathfinder: six share 1000, 166 each; one above makes level 2 an average of 3")
+        << "-rules=pathfinder --players 6 --level 2 --cr 1/2 --creatures 5"
+        << QStringList{"6 players of level 2 vs 5 creatures of CR 1/2: 1000 XP total, 166 XP each",
+                       "CR 3 encounter"};
+    QTest::newRow("pathfinder: levels, every character the same share")
+        << "--rules pathfinder --levels 3,4,5,8 --cr 5 --creatures 2"
+        << QStringList{"4 players of levels 3, 4, 5 and 8 vs 2 creatures of CR 5: 3200 XP total, "
+                       "800, 800, 800 and 800 XP each",
+                       "CR 7 encounter",
+                       "Character 1, level 3: 800 XP",
+                       "Character 2, level 4: 800 XP",
+                       "Character 3, level 5: 800 XP",
+                       "Character 4, level 8: 800 XP"};
+    QTest::newRow("pathfinder: levels, no group gives: no share for anyone")
+        << "--rules pathfinder --levels 15,15,15,15 --cr 1/2"
+        << QStringList{"4 players of levels 15, 15, 15 and 15 vs 1 creature of CR 1/2: no award "
+                       "in the table (N/A)",
+                       "CR 1/2 encounter",
+                       "No award for 1 creature of CR 1/2 at average party level 15: too weak for "
+                       "the party",
+                       "Character 1, level 15: no award in the table (N/A)",
+                       "Character 2, level 15: no award in the table (N/A)",
+                       "Character 3, level 15: no award in the table (N/A)",
+                       "Character 4, level 15: no award in the table (N/A)"};
 }
 
 void TestCommandLine::awardText() {
@@ -303,37 +354,53 @@ void TestCommandLine::json_data() {
 
     QTest::newRow("average level")
         << "--players 4 --level 9 --cr 12 --creatures 2 --json"
-        << QByteArray(R"({"players": 4, "level": 9, "groups": [{"cr": "12", "count": 2,
+        << QByteArray(
+               R"({"rules": "d20", "players": 4, "level": 9, "groups": [{"cr": "12", "count": 2,
                       "xp": 16200}], "total": 16200, "each": 4050, "encounter_level": 14})");
     QTest::newRow("groups without an award: xp null and why")
         << "--json --players 4 --level 10 --group 17x1 --group 18x1 --group 2x3"
-        << QByteArray(R"({"players": 4, "level": 10, "groups": [
+        << QByteArray(R"({"rules": "d20", "players": 4, "level": 10, "groups": [
                       {"cr": "17", "count": 1, "xp": 36000},
                       {"cr": "18", "count": 1, "xp": null, "reason": "too strong"},
                       {"cr": "2", "count": 3, "xp": null, "reason": "too weak"}],
                       "total": 36000, "each": 9000, "encounter_level": 20})");
     QTest::newRow("a fraction: cr as given, truncated xp")
         << "--players 2 --level 7 --cr 1/3 --creatures 4 --json"
-        << QByteArray(R"({"players": 2, "level": 7, "groups": [{"cr": "1/3", "count": 4,
+        << QByteArray(
+               R"({"rules": "d20", "players": 2, "level": 7, "groups": [{"cr": "1/3", "count": 4,
                       "xp": 350}], "total": 350, "each": 175, "encounter_level": 2})");
     QTest::newRow("no award and EL below 1: nulls")
         << "--players 2 --level 9 --cr 1/2 --json"
-        << QByteArray(R"({"players": 2, "level": 9, "groups": [{"cr": "1/2", "count": 1,
+        << QByteArray(
+               R"({"rules": "d20", "players": 2, "level": 9, "groups": [{"cr": "1/2", "count": 1,
                       "xp": null, "reason": "too weak"}], "total": null, "each": null,
                       "encounter_level": null})");
     QTest::newRow("levels: each character, each group's part of the total")
         << "--levels 1,5,13 --group 6x2 --group 1/2x2 --json"
-        << QByteArray(R"({"players": 3, "levels": [1, 5, 13], "groups": [
+        << QByteArray(R"({"rules": "d20", "players": 3, "levels": [1, 5, 13], "groups": [
                       {"cr": "6", "count": 2, "xp": 3516}, {"cr": "1/2", "count": 2, "xp": 200}],
                       "total": 3716, "characters": [{"level": 1, "xp": 1900},
                       {"level": 5, "xp": 1600}, {"level": 13, "xp": 216}],
                       "encounter_level": 8})");
     QTest::newRow("levels: a group without an award for different reasons")
         << "--levels 1,20 --cr 12 --json"
-        << QByteArray(R"({"players": 2, "levels": [1, 20], "groups": [{"cr": "12", "count": 1,
+        << QByteArray(
+               R"({"rules": "d20", "players": 2, "levels": [1, 20], "groups": [{"cr": "12", "count": 1,
                       "xp": null, "reason": "too strong or too weak"}], "total": null,
                       "characters": [{"level": 1, "xp": null}, {"level": 20, "xp": null}],
                       "encounter_level": 12})");
+    QTest::newRow("pathfinder: the rules, a group left out, the encounter's CR")
+        << "--rules pathfinder --players 5 --level 12 --group 2x1 --group 10x1 --json"
+        << QByteArray(R"({"rules": "pathfinder", "players": 5, "level": 12, "groups": [
+                      {"cr": "2", "count": 1, "xp": null, "reason": "too weak"},
+                      {"cr": "10", "count": 1, "xp": 9600}],
+                      "total": 9600, "each": 1920, "encounter_cr": "10"})");
+    QTest::newRow("pathfinder: levels share 200 alike; a fractional encounter CR")
+        << "--json --rules pathfinder --levels 1,2,2 --group 1/4x2"
+        << QByteArray(R"({"rules": "pathfinder", "players": 3, "levels": [1, 2, 2], "groups": [
+                      {"cr": "1/4", "count": 2, "xp": 200}], "total": 200, "characters": [
+                      {"level": 1, "xp": 66}, {"level": 2, "xp": 66}, {"level": 2, "xp": 66}],
+                      "encounter_cr": "1/2"})");
 }
 
 void TestCommandLine::json() {
@@ -396,6 +463,36 @@ void TestCommandLine::badInput_data() {
         << awardCommand(window + "--cr 2/4") << "--cr 2/4: " + crAllowed;
     QTest::newRow("cr 0.5, a decimal")
         << awardCommand(window + "--cr 0.5") << "--cr 0.5: " + crAllowed;
+    const QString pathfinderCrAllowed =
+        QStringLiteral("under --rules pathfinder, the Challenge Rating must be 1 to 25 or one of "
+                       "1/2, 1/3, 1/4, 1/6, 1/8");
+    const QString pathfinder = QStringLiteral("--rules pathfinder ") + window;
+    QTest::newRow("cr 25 without --rules, a Pathfinder rating")
+        << awardCommand(window + "--cr 25") << "--cr 25: " + crAllowed;
+    QTest::newRow("pathfinder cr 1/10, a d20 fraction")
+        << awardCommand(pathfinder + "--cr 1/10") << "--cr 1/10: " + pathfinderCrAllowed;
+    QTest::newRow("pathfinder cr 26")
+        << awardCommand(pathfinder + "--cr 26") << "--cr 26: " + pathfinderCrAllowed;
+    QTest::newRow("pathfinder cr 0")
+        << awardCommand(pathfinder + "--cr 0") << "--cr 0: " + pathfinderCrAllowed;
+    QTest::newRow("pathfinder group cr 26")
+        << awardCommand(pathfinder + "--group 12x1 --group 26x2")
+        << "--group 26x2: " + pathfinderCrAllowed;
+    QTest::newRow("pathfinder group cr 1/10")
+        << awardCommand(pathfinder + "--group 1/10x2") << "--group 1/10x2: " + pathfinderCrAllowed;
+    const QString rulesAllowed = QStringLiteral("the rules must be d20 or pathfinder");
+    QTest::newRow("rules unknown")
+        << awardCommand(window + "--cr 12 --rules gurps") << "--rules gurps: " + rulesAllowed;
+    QTest::newRow("rules in capitals") << awardCommand(window + "--cr 12 --rules Pathfinder")
+                                       << "--rules Pathfinder: " + rulesAllowed;
+    QTest::newRow("rules empty") << awardCommand(window + "--cr 12 --rules=")
+                                 << "--rules \"\": " + rulesAllowed;
+    QTest::newRow("rules given twice")
+        << awardCommand(window + "--cr 12 --rules d20 --rules pathfinder")
+        << "--rules: given more than once; give it once";
+    QTest::newRow("rules without a value at the end")
+        << awardCommand(window + "--cr 12 --rules")
+        << "--rules: needs a value, as in --rules d20|pathfinder";
     QTest::newRow("creatures 0") << awardCommand(window + "--cr 12 --creatures 0")
                                  << "--creatures 0: the number of creatures must be 1 to 25";
     QTest::newRow("creatures 26") << awardCommand(window + "--cr 12 --creatures 26")
@@ -443,7 +540,7 @@ void TestCommandLine::badInput_data() {
         << awardCommand("--players 4 --level 9 --cr") << "--cr: needs a value, as in --cr CR";
     const QString options = QStringLiteral(
         "unknown option; the options are --players, --level, --levels, --cr, --creatures, "
-        "--group, --json, --help and --version");
+        "--group, --rules, --json, --help and --version");
     QTest::newRow("unknown option")
         << awardCommand(window + "--cr 12 --colour red") << "--colour: " + options;
     QTest::newRow("unknown option with its value")
@@ -513,10 +610,11 @@ void TestCommandLine::helpAndVersion_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("startsWith");
 
-    const QString usage = QStringLiteral(
-        "Usage: brackenfold [Qt options]\n"
-        "       brackenfold award (--players N --level L | --levels L,L,...)\n"
-        "                         (--cr CR [--creatures K] | --group CRxCOUNT...) [--json]\n\n");
+    const QString usage =
+        QStringLiteral("Usage: brackenfold [Qt options]\n"
+                       "       brackenfold award (--players N --level L | --levels L,L,...)\n"
+                       "                         (--cr CR [--creatures K] | --group CRxCOUNT...)\n"
+                       "                         [--rules d20|pathfinder] [--json]\n\n");
     QTest::newRow("--version") << QStringList{"--version"} << "brackenfold 1.2\n";
     QTest::newRow("-v") << QStringList{"-v"} << "brackenfold 1.2\n";
     QTest::newRow("--help") << QStringList{"--help"} << usage;
@@ -537,8 +635,8 @@ void TestCommandLine::helpAndVersion() {
     QVERIFY2(result.out.startsWith(startsWith), qPrintable(result.out));
     if (startsWith.startsWith(u"Usage")) {
         for (const char *option :
-             {"--players", "--level", "--levels", "--cr", "--creatures", "--group", "--json",
-              "--help", "--version", "-style", "-platform", "-reverse"})
+             {"--players", "--level", "--levels", "--cr", "--creatures", "--group", "--rules",
+              "--json", "--help", "--version", "-style", "-platform", "-reverse"})
             QVERIFY2(result.out.contains(QLatin1StringView(option)), option);
     } else {
         QCOMPARE(result.out, startsWith);
