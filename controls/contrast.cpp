@@ -35,8 +35,7 @@ QColor mixed(const QColor &color, const QColor &other, int share) {
 // The least share of `towards` that makes the colour reach `least`, or -1 when even the whole
 // of it does not. Contrast need not grow steadily with the share (a light colour on a dark
 // ground first loses contrast as it darkens), so every share is tried.
-int leastShare(const QColor &color, const QColor &towards, const QColor &background,
-               double least) {
+int leastShare(const QColor &color, const QColor &towards, const QColor &background, double least) {
     for (int share = 0; share <= 255; ++share) {
         if (contrastRatio(mixed(color, towards, share), background) >= least)
             return share;
@@ -47,7 +46,7 @@ int leastShare(const QColor &color, const QColor &towards, const QColor &backgro
 // The colour that stands out most from `ground`: black or white.
 QColor starkest(const QColor &ground) {
     return contrastRatio(Qt::black, ground) >= contrastRatio(Qt::white, ground) ? QColor(Qt::black)
-                                                                                 : QColor(Qt::white);
+                                                                                : QColor(Qt::white);
 }
 
 bool opaque(const QImage &image, int x, int y) {
@@ -56,7 +55,9 @@ bool opaque(const QImage &image, int x, int y) {
 }
 
 // Whether the glyph's outline, its opaque pixels beside a transparent one, stands out from the
-// face: most of it has to, as a few stray pixels do not make a shape.
+// face: most of it has to, as a few stray pixels do not make a shape. A shape needs 3:1, but
+// the style shades a face lighter and darker than the palette says; judged as text is, the
+// outline keeps 3:1 over the shading.
 bool outlineStandsOut(const QImage &glyph, const QColor &face) {
     int outline = 0;
     int distinct = 0;
@@ -68,17 +69,23 @@ bool outlineStandsOut(const QImage &glyph, const QColor &face) {
                 opaque(glyph, x, y + 1))
                 continue;
             ++outline;
-            if (contrastRatio(QColor::fromRgba(glyph.pixel(x, y)), face) >= distinctContrast)
+            if (contrastRatio(QColor::fromRgba(glyph.pixel(x, y)), face) >= readableContrast)
                 ++distinct;
         }
     }
     return outline == 0 || distinct * 4 >= outline * 3;
 }
 
-// The glyph with a rim of `rim` round its drawn pixels, `width` pixels wide, in the pixels the
-// artwork leaves out: the face shows through everywhere else.
+// The glyph in a box `width` pixels larger on every side, with a rim of `rim` that wide round
+// its drawn pixels in what the artwork leaves out: the face shows through everywhere else.
 QPixmap rimmed(const QPixmap &glyph, const QColor &rim, int width) {
-    QImage image = glyph.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage drawn = glyph.toImage().convertToFormat(QImage::Format_ARGB32);
+    QImage image(drawn.size() + QSize(2 * width, 2 * width), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x)
+            image.setPixel(x + width, y + width, drawn.pixel(x, y));
+    }
     for (int pass = 0; pass < width; ++pass) {
         const QImage before = image;
         for (int y = 0; y < image.height(); ++y) {
@@ -134,27 +141,36 @@ QColor readableOn(const QColor &color, const QPalette &palette, const QColor &ba
     return reaching(color, background, readableContrast);
 }
 
-QIcon readableGlyph(const QIcon &glyph, const QWidget *button) {
+int glyphRim(const QIcon &glyph, const QWidget *button) {
     const QPalette &palette = button->palette();
     if (glyph.isNull() || isOwnPalette(palette))
-        return glyph;
-    const QColor face = palette.color(QPalette::Button);
+        return 0;
     const QSize size = glyph.availableSizes().value(0);
-    if (outlineStandsOut(glyph.pixmap(size, 1.0).toImage(), face))
+    return outlineStandsOut(glyph.pixmap(size, 1.0).toImage(), palette.color(QPalette::Button)) ? 0
+                                                                                                : 1;
+}
+
+QIcon readableGlyph(const QIcon &glyph, const QWidget *button) {
+    const int rim = glyphRim(glyph, button);
+    if (rim == 0)
         return glyph;
-    const QColor rim = starkest(face);
+    const QColor colour = starkest(button->palette().color(QPalette::Button));
     QIcon edged;
     for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
         const auto sizes = glyph.availableSizes(mode);
         // The glyph's own drawings for ordinary and double-density screens, each edged.
         for (const QSize &drawn : sizes) {
-            for (const int scale : {1, 2})
-                edged.addPixmap(rimmed(glyph.pixmap(drawn, scale, mode), rim, scale), mode);
+            for (const int scale : {1, 2}) {
+                edged.addPixmap(rimmed(glyph.pixmap(drawn, scale, mode), colour, rim * scale),
+                                mode);
+            }
         }
     }
     return edged;
 }
 
 QColor focusColor(const QPalette &palette, const QColor &background) {
-    return reaching(palette.color(QPalette::Highlight), background, distinctContrast);
+    // A frame needs 3:1 to stand out, but the style shades faces a little lighter and darker
+    // than the palette says; aimed as high as text, it keeps 3:1 over the shading.
+    return reaching(palette.color(QPalette::Highlight), background, readableContrast);
 }

@@ -29,8 +29,10 @@ QColor readableOn(const QColor &color, const QPalette &palette, const QColor &ba
 
 // A button glyph as the button shows it: as drawn on the palette the window was drawn for, and
 // wherever its outline stands out from the face; where it does not, edged with a rim of the
-// colour that stands out most, shaped to the glyph, so that its lines keep their drawing.
+// colour that stands out most, shaped to the glyph, so that its lines keep their drawing. The
+// rim lies round the glyph's box, which grows by glyphRim() pixels on every side.
 QIcon readableGlyph(const QIcon &glyph, const QWidget *button);
+int glyphRim(const QIcon &glyph, const QWidget *button);
 
 // The colour of the frame that shows which control has the focus, on `background`.
 QColor focusColor(const QPalette &palette, const QColor &background);

@@ -112,7 +112,8 @@ public:
     relations(QAccessible::Relation match) const override {
         auto found = QAccessibleWidget::relations(match);
         if ((match & QAccessible::Labelled) && label()->buddy()) {
-            if (QAccessibleInterface *other = QAccessible::queryAccessibleInterface(label()->buddy()))
+            if (QAccessibleInterface *other =
+                    QAccessible::queryAccessibleInterface(label()->buddy()))
                 found.append({other, QAccessible::Labelled});
         }
         return found;

@@ -13,6 +13,7 @@
 #include <QSocketNotifier>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionSlider>
+#include <QStyleOptionTab>
 
 #include <array>
 #include <cerrno>
@@ -58,6 +59,36 @@ public:
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
         painter->restore();
+    }
+
+    // Fusion shows a push button's focus only by a tint of its outline, and draws a tab's focus
+    // frame by itself, past this style; both get the frame above.
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override {
+        const bool focused =
+            (option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange);
+        const auto *tab = qstyleoption_cast<const QStyleOptionTab *>(option);
+        if (element == CE_TabBarTabLabel && tab && focused) {
+            QStyleOptionTab unfocused = *tab;
+            unfocused.state &= ~State_HasFocus;
+            QProxyStyle::drawControl(element, &unfocused, painter, widget);
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(*tab);
+            focus.rect = tab->rect.adjusted(3, 3, -3, -3);
+            proxy()->drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element == CE_PushButton && focused) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(*option);
+            focus.rect = proxy()->subElementRect(SE_PushButtonFocusRect, option, widget);
+            // The caption leaves the painter clipped to itself.
+            painter->save();
+            painter->setClipping(false);
+            proxy()->drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+            painter->restore();
+        }
     }
 
     // Fusion draws a slider's tick marks with the pen colour its track left behind, and the

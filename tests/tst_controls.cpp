@@ -14,11 +14,11 @@
 #include "ttabcontrol.h"
 #include "ttrackbar.h"
 
-#include <QStyle>
 #include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTabBar>
 #include <QTest>
 
@@ -365,14 +365,19 @@ void TestControls::glyphIsEdgedWhereItsOutlineSinksIntoTheFace() {
     TBitBtn button;
     button.setGlyph(twoCellStrip(olive, 1, Qt::black));
     button.setNumGlyphs(2);
+    // At a point of the cell as drawn, wherever the button lays the cell.
     const auto pixel = [&button](QPoint at, QIcon::Mode mode = QIcon::Normal) {
-        return button.icon().pixmap(QSize(16, 16), 1.0, mode).toImage().pixelColor(at);
+        const QSize shown = button.iconSize();
+        const QPoint offset((shown.width() - 16) / 2, (shown.height() - 16) / 2);
+        return button.icon().pixmap(shown, 1.0, mode).toImage().pixelColor(at + offset);
     };
     QPalette dark = button.palette();
     dark.setColor(QPalette::Button, QColor(0x30, 0x30, 0x30));
     dark.setColor(QPalette::ButtonText, Qt::white);
     button.setPalette(dark);
-    // A black line on a dark grey face: a white rim round it, the face beyond.
+    // A black line on a dark grey face: a white rim round it, the face beyond, and room for
+    // the rim round the cell.
+    QCOMPARE(button.iconSize(), QSize(18, 18));
     QCOMPARE(pixel({5, 8}), QColor(Qt::black));
     QCOMPARE(pixel({5, 7}), QColor(Qt::white));
     QCOMPARE(pixel({3, 9}), QColor(Qt::white));
@@ -380,15 +385,17 @@ void TestControls::glyphIsEdgedWhereItsOutlineSinksIntoTheFace() {
     QCOMPARE(pixel({0, 15}).alpha(), 0);
     QCOMPARE(pixel({5, 7}, QIcon::Disabled), QColor(Qt::white));
 
-    // A red line stands out from the same face by itself.
-    button.setGlyph(twoCellStrip(olive));
-    QCOMPARE(pixel({5, 8}), QColor(Qt::red));
+    // A yellow line stands out from the same face by itself.
+    button.setGlyph(twoCellStrip(olive, 1, Qt::yellow));
+    QCOMPARE(button.iconSize(), QSize(16, 16));
+    QCOMPARE(pixel({5, 8}), QColor(Qt::yellow));
     QCOMPARE(pixel({5, 7}).alpha(), 0);
 
     // On the palette the window was drawn for, every glyph is as drawn.
     button.setGlyph(twoCellStrip(olive, 1, Qt::black));
     button.setPalette(QPalette());
     QVERIFY(isOwnPalette(button.palette()));
+    QCOMPARE(button.iconSize(), QSize(16, 16));
     QCOMPARE(pixel({5, 7}).alpha(), 0);
 }
 
@@ -559,16 +566,16 @@ void TestControls::contrastRatioOfKnownPairs_data() {
     QTest::addColumn<QColor>("first");
     QTest::addColumn<QColor>("second");
     QTest::addColumn<double>("ratio");
-    QTest::newRow("black on white: the most there is") << QColor(Qt::black) << QColor(Qt::white)
-                                                        << 21.0;
+    QTest::newRow("black on white: the most there is")
+        << QColor(Qt::black) << QColor(Qt::white) << 21.0;
     QTest::newRow("white on black: the same either way round")
         << QColor(Qt::white) << QColor(Qt::black) << 21.0;
     QTest::newRow("#767676 on white: the darkest grey that reads")
         << QColor(0x76, 0x76, 0x76) << QColor(Qt::white) << 4.54;
     QTest::newRow("red on white") << QColor(Qt::red) << QColor(Qt::white) << 4.00;
     QTest::newRow("blue on white") << QColor(Qt::blue) << QColor(Qt::white) << 8.59;
-    QTest::newRow("a colour on itself") << QColor(0x7f, 0x7f, 0x7f) << QColor(0x7f, 0x7f, 0x7f)
-                                        << 1.0;
+    QTest::newRow("a colour on itself")
+        << QColor(0x7f, 0x7f, 0x7f) << QColor(0x7f, 0x7f, 0x7f) << 1.0;
 }
 
 void TestControls::contrastRatioOfKnownPairs() {
@@ -627,8 +634,7 @@ void TestControls::fixedTextColourReads() {
         return;
     }
     QVERIFY(contrastRatio(shown, window) >= readableContrast);
-    QVERIFY2(contrastRatio(shown, window) < readableContrast + 0.2,
-             qPrintable(shown.name()));
+    QVERIFY2(contrastRatio(shown, window) < readableContrast + 0.2, qPrintable(shown.name()));
     // A shade or a tint of the same hue, whichever is nearer.
     QCOMPARE(shown.hslHue(), colour.hslHue());
     if (change == 1)
