@@ -169,6 +169,7 @@ private slots:
     void firstVersionReadOnlyIsReadNotUpgraded();
     void badFiles_data();
     void badFiles();
+    void foreignFileWithAJournalIsNotRolledBack();
     void readOnlyFile();
     void changedElsewhere();
     void lockedLongerThanTheWait();
@@ -628,6 +629,37 @@ void TestCampaign::badFiles() {
     QCOMPARE(digestOf(file), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList{u"bad.brackenfold"_qs});
+}
+
+void TestCampaign::foreignFileWithAJournalIsNotRolledBack() {
+    // Another program's database caught in the middle of a transaction: its journal beside
+    // it holds the pages it had changed, which SQLite would write back at its first read.
+    QTemporaryDir dir;
+    const QString live = dir.filePath(u"live.db"_qs);
+    const QString file = dir.filePath(u"foreign.brackenfold"_qs);
+    {
+        RawFile raw(live);
+        QVERIFY(raw.exec(u"CREATE TABLE notes (text TEXT)"_qs));
+        QVERIFY(raw.exec(u"INSERT INTO notes VALUES (zeroblob(20000))"_qs));
+        QVERIFY(raw.exec(u"PRAGMA cache_size = 1"_qs));
+        QVERIFY(raw.exec(u"BEGIN"_qs));
+        // More changed pages than the cache holds: they go to the file before the commit.
+        QVERIFY(raw.exec(u"UPDATE notes SET text = zeroblob(40000)"_qs));
+        QVERIFY(QFile::exists(live + u"-journal"_qs));
+        QVERIFY(QFile::copy(live, file));
+        QVERIFY(QFile::copy(live + u"-journal"_qs, file + u"-journal"_qs));
+        QVERIFY(raw.exec(u"ROLLBACK"_qs));
+    }
+    const QByteArray before = digestOf(file);
+    const QByteArray journal = digestOf(file + u"-journal"_qs);
+    try {
+        Campaign campaign(file);
+        QFAIL("another program's database was opened");
+    } catch (const Error &error) {
+        QCOMPARE(error.message(), file + u": not a Brackenfold campaign file"_qs);
+    }
+    QCOMPARE(digestOf(file), before);
+    QCOMPARE(digestOf(file + u"-journal"_qs), journal);
 }
 
 void TestCampaign::readOnlyFile() {
