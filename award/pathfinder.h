@@ -30,7 +30,7 @@ inline constexpr std::array<ChallengeRatingXp, 30> totalXpTable{{
     {{21, 1}, 409600}, {{22, 1}, 614400}, {{23, 1}, 819200}, {{24, 1}, 1228800}, {{25, 1}, 1638400},
 }};
 
-// The highest Challenge Rating these rules know; the lowest is the last fraction, 1/8.
+// The highest whole Challenge Rating these rules know.
 inline constexpr int highestChallengeRating = totalXpTable.back().challengeRating.rating;
 
 // A group this many Challenge Ratings or more below the average party level gives nothing.

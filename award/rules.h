@@ -14,7 +14,7 @@ namespace award {
 // Challenge Rating (award/pathfinder.h).
 enum class Rules { D20, Pathfinder };
 
-// "d20" or "pathfinder", as the command line takes them and a campaign stores them.
+// "d20" or "pathfinder": the rules by the names users give them, as in --rules pathfinder.
 QString rulesName(Rules rules);
 std::optional<Rules> rulesFromName(QStringView name);
 

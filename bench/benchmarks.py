@@ -367,6 +367,9 @@ def main():
                                     GOALS["command line"]))
                     summary.append(("command line, peak memory", memory_ratio,
                                     GOALS["command line memory"]))
+                if arguments.only in (None, "ledger"):
+                    for name, ratio in ledger(arguments, runtime, log).items():
+                        summary.append((f"ledger {name}", ratio, GOALS["ledger"]))
                 if arguments.only in (None, "ledger-window"):
                     for platform in platforms:
                         ratio = ledger_window(arguments, platform, display, runtime)

@@ -171,8 +171,9 @@ struct Options {
                             QStringLiteral("Print one JSON object instead of text.")};
 
     QList<QCommandLineOption> all() const {
-        return {players, level, levels, challengeRating, creatures, group,
-                rules,   json,  help,   version};
+        return {
+            players, level, levels, challengeRating, creatures, group, rules, json, help, version,
+        };
     }
 };
 

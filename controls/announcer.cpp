@@ -6,45 +6,79 @@
 
 namespace {
 
-class AccessibleAnnouncer : public QAccessibleObject {
+// What an object of the announcer's reports to assistive technology: its window, and whether
+// a message is showing.
+class AccessibleAnnouncement : public QAccessibleObject {
 public:
-    explicit AccessibleAnnouncer(Announcer *announcer)
-        : QAccessibleObject(announcer) {}
+    AccessibleAnnouncement(QObject *object, Announcer *announcer)
+        : QAccessibleObject(object)
+        , announcer_(announcer) {}
 
     QWindow *window() const override {
-        QWidget *owner = announcer()->window();
+        QWidget *owner = announcer_->window();
         return owner ? owner->windowHandle() : nullptr;
     }
-    QAccessibleInterface *parent() const override {
-        return QAccessible::queryAccessibleInterface(announcer()->window());
-    }
-    // Not one of the window's children: it is not content to read or review, only the
-    // source of the messages.
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-
-    QString text(QAccessible::Text kind) const override {
-        return kind == QAccessible::Name ? announcer()->message() : QString();
-    }
-    QAccessible::Role role() const override { return QAccessible::Notification; }
     QAccessible::State state() const override {
         QAccessible::State state;
-        state.invisible = !announcer()->showing();
+        state.invisible = !announcer_->showing();
         state.readOnly = true;
         return state;
     }
 
+protected:
+    Announcer *announcer() const { return announcer_; }
+
 private:
-    Announcer *announcer() const { return static_cast<Announcer *>(object()); }
+    Announcer *announcer_;
+};
+
+// The notification itself: nameless, so that a reader presents the text inside it once.
+class AccessibleAnnouncer : public AccessibleAnnouncement {
+public:
+    explicit AccessibleAnnouncer(Announcer *announcer)
+        : AccessibleAnnouncement(announcer, announcer) {}
+
+    QAccessibleInterface *parent() const override {
+        return QAccessible::queryAccessibleInterface(announcer()->window());
+    }
+    QAccessibleInterface *child(int index) const override {
+        return index == 0 ? QAccessible::queryAccessibleInterface(announcer()->messageText())
+                          : nullptr;
+    }
+    int childCount() const override { return 1; }
+    int indexOfChild(const QAccessibleInterface *child) const override {
+        return child && child->object() == announcer()->messageText() ? 0 : -1;
+    }
+    QString text(QAccessible::Text) const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+};
+
+// The message, as the notification's one text.
+class AccessibleMessage : public AccessibleAnnouncement {
+public:
+    explicit AccessibleMessage(Announcer *announcer)
+        : AccessibleAnnouncement(announcer->messageText(), announcer) {}
+
+    QAccessibleInterface *parent() const override {
+        return QAccessible::queryAccessibleInterface(announcer());
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text kind) const override {
+        return kind == QAccessible::Name ? announcer()->message() : QString();
+    }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
 };
 
 } // namespace
 
 Announcer::Announcer(QWidget *window)
-    : QObject(window) {
-    // Kept by Qt for as long as this object lives, and dropped with it.
+    : QObject(window)
+    , messageText_(new QObject(this)) {
+    // Kept by Qt for as long as these objects live, and dropped with them.
     QAccessible::registerAccessibleInterface(new AccessibleAnnouncer(this));
+    QAccessible::registerAccessibleInterface(new AccessibleMessage(this));
 }
 
 QWidget *Announcer::window() const {
@@ -60,7 +94,8 @@ void Announcer::announce(const QString &message) {
         QAccessible::updateAccessibility(&hidden);
     }
     message_ = message;
-    QAccessibleEvent renamed(accessible, QAccessible::NameChanged);
+    QAccessibleEvent renamed(QAccessible::queryAccessibleInterface(messageText_),
+                             QAccessible::NameChanged);
     QAccessible::updateAccessibility(&renamed);
     showing_ = true;
     QAccessibleEvent shown(accessible, QAccessible::ObjectShow);

@@ -1,14 +1,19 @@
 #include "tapplication.h"
 
+#include "contrast.h"
 #include "resources.h"
 #include "taccessible.h"
 #include "tform.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QSocketNotifier>
+#include <QStyleOptionFocusRect>
 #include <QStyleOptionSlider>
+#include <QStyleOptionTab>
 
 #include <array>
 #include <cerrno>
@@ -29,6 +34,63 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 
+    // Fusion's focus frame is a faint tint of the highlight colour, hard to find on most
+    // palettes; this one is a solid line that stands out from what it is drawn on. Shown, as
+    // Fusion shows it, once the keyboard has moved the focus.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override {
+        if (element != PE_FrameFocusRect) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        if (!(option->state & State_KeyboardFocusChange))
+            return;
+        QColor ground;
+        if (const auto *focus = qstyleoption_cast<const QStyleOptionFocusRect *>(option))
+            ground = focus->backgroundColor;
+        if (!ground.isValid()) {
+            ground = option->palette.color(qobject_cast<const QAbstractButton *>(widget)
+                                               ? QPalette::Button
+                                               : QPalette::Window);
+        }
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setPen(focusColor(option->palette, ground));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+
+    // Fusion shows a push button's focus only by a tint of its outline, and draws a tab's focus
+    // frame by itself, past this style; both get the frame above.
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override {
+        const bool focused =
+            (option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange);
+        const auto *tab = qstyleoption_cast<const QStyleOptionTab *>(option);
+        if (element == CE_TabBarTabLabel && tab && focused) {
+            QStyleOptionTab unfocused = *tab;
+            unfocused.state &= ~State_HasFocus;
+            QProxyStyle::drawControl(element, &unfocused, painter, widget);
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(*tab);
+            focus.rect = tab->rect.adjusted(3, 3, -3, -3);
+            proxy()->drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element == CE_PushButton && focused) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(*option);
+            focus.rect = proxy()->subElementRect(SE_PushButtonFocusRect, option, widget);
+            // The caption leaves the painter clipped to itself.
+            painter->save();
+            painter->setClipping(false);
+            proxy()->drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+            painter->restore();
+        }
+    }
+
     // Fusion draws a slider's tick marks with the pen colour its track left behind, and the
     // track, when first drawn in a given look and put in the style's cache, leaves it at the
     // highlight colour: the first slider drawn in each look, the Party page's first, got
@@ -44,9 +106,23 @@ public:
             QProxyStyle::drawComplexControl(control, &part, painter, widget);
             part.subControls = slider->subControls & ~SC_SliderGroove;
             QProxyStyle::drawComplexControl(control, &part, painter, widget);
+            drawSliderFocus(slider, painter, widget);
             return;
         }
         QProxyStyle::drawComplexControl(control, option, painter, widget);
+        if (control == CC_Slider && slider)
+            drawSliderFocus(slider, painter, widget);
+    }
+
+private:
+    // Fusion shows a slider's focus only by a tint of its handle's outline.
+    void drawSliderFocus(const QStyleOptionSlider *slider, QPainter *painter,
+                         const QWidget *widget) const {
+        if (!(slider->state & State_HasFocus))
+            return;
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(*slider);
+        proxy()->drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
     }
 };
 

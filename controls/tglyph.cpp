@@ -107,9 +107,12 @@ void ButtonGlyph::setCells(QAbstractButton *button, int cells) {
 }
 
 void ButtonGlyph::show(QAbstractButton *button) const {
-    button->setIcon(readableGlyph(glyphIcon(strip_, cells_), button));
-    if (!strip_.isNull())
-        button->setIconSize(glyphCellSize(strip_, cells_));
+    const QIcon glyph = glyphIcon(strip_, cells_);
+    button->setIcon(readableGlyph(glyph, button));
+    if (!strip_.isNull()) {
+        const int rim = glyphRim(glyph, button);
+        button->setIconSize(glyphCellSize(strip_, cells_) + QSize(2 * rim, 2 * rim));
+    }
 }
 
 bool ButtonGlyph::pressOnEnter(QAbstractButton *button, const QKeyEvent *event) {

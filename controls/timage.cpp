@@ -45,6 +45,8 @@ void TImage::paintEvent(QPaintEvent *) {
     if (hasFocus()) {
         QStyleOptionFocusRect option;
         option.initFrom(this);
+        // Inside the bevel of the panel it lies on, on the plain ground round the picture.
+        option.rect = rect().adjusted(2, 2, -2, -2);
         option.backgroundColor = palette().color(QPalette::Window);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
     }

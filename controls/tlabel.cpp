@@ -2,6 +2,7 @@
 
 #include "contrast.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QStyle>
@@ -55,7 +56,12 @@ void TLabel::setFontColor(const QColor &color) {
 void TLabel::showFontColor() {
     if (!fontColor_.isValid())
         return;
-    const QColor shown = readableOn(fontColor_, palette());
+    // Judged by the palette the label inherits, less the colour shown, which its own carries.
+    // Its parent's may not have followed a change of the application's palette yet.
+    QPalette inherited = palette();
+    inherited.setColor(QPalette::WindowText,
+                       QApplication::palette(this).color(QPalette::WindowText));
+    const QColor shown = readableOn(fontColor_, inherited, palette().color(backgroundRole()));
     // Setting it reports a palette change, which comes back here with nothing left to do.
     if (palette().color(QPalette::WindowText) == shown &&
         palette().isBrushSet(QPalette::Active, QPalette::WindowText))

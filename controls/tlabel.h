@@ -7,7 +7,7 @@
 // Static text that, unless told otherwise, sizes itself to its caption and paints
 // its own background so that it covers what lies beneath. One that takes the focus
 // shows it the way the style shows it on other controls. A colour the layout fixes for its
-// text is kept readable on a dark palette (see contrast.h).
+// text is kept readable on any palette but the one the window was drawn for (see contrast.h).
 class TLabel : public QLabel {
     Q_OBJECT
     Q_PROPERTY(QString caption READ caption WRITE setCaption)

@@ -322,6 +322,10 @@ struct Campaign::Private {
             throw fileProblem(QStringLiteral("is a folder, not a campaign file"));
         if (!info.isReadable())
             throw fileProblem(QStringLiteral("cannot be read (no permission)"));
+        // Read from the file itself before SQLite opens it: SQLite would roll back a journal
+        // left beside another program's database, writing to a file that is not ours.
+        if (!carriesOurMark())
+            throw fileProblem(QStringLiteral("not a Brackenfold campaign file"));
         // The rollback journal lives beside the file, so writing needs the folder too.
         readOnly = !info.isWritable() || !QFileInfo(info.absolutePath()).isWritable();
         connect(path, readOnly);
@@ -359,6 +363,21 @@ struct Campaign::Private {
         }
         dataVersion = single(QStringLiteral("PRAGMA data_version")).toLongLong();
         exists = true;
+    }
+
+    // SQLite's header: its 16-byte signature, and the application id at byte 68, big-endian.
+    bool carriesOurMark() const {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw fileProblem(QStringLiteral("cannot be read (%1)").arg(file.errorString()));
+        const QByteArray header = file.read(100);
+        if (header.size() < 100 || !header.startsWith(QByteArrayView("SQLite format 3\0", 16)))
+            return false;
+        const auto byte = [&header](int at) {
+            return quint32(quint8(header.at(at)));
+        };
+        return (byte(68) << 24 | byte(69) << 16 | byte(70) << 8 | byte(71)) ==
+               quint32(schema::applicationId);
     }
 
     void checkSchema() {

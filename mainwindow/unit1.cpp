@@ -137,24 +137,31 @@ void TForm1::RecalcAward() {
 void TForm1::announceAward() {
     const QString total = Label12->caption();
     const QString each = Label13->caption();
-    if (total == award::notAvailable || each == award::notAvailable)
-        announcer->announce(QStringLiteral("no award in the table"));
-    else
+    if (total != award::notAvailable && each != award::notAvailable) {
         announcer->announce(QStringLiteral("%1 XP total, %2 each").arg(total, each));
+        return;
+    }
+    // Which way the table runs out, and where to read why: the Help button is shown now.
+    const QString cell =
+        Memo1->Lines(award::tableLine(TrackBarAL->Position(), TrackBarCR->Position()));
+    announcer->announce(
+        QStringLiteral("No award: the creatures are too %1 for this level. Help explains why.")
+            .arg(cell == award::tooWeak ? u"weak" : u"strong"));
 }
 
 void TForm1::BitBtnHelpClick(QObject *) {
     BitBtnHelp->setVisible(false);
     PanelHelp->setVisible(true);
     SpeedButton1->setFocus();
-    // The mouse cannot reach what the overlay covers; neither should Tab.
-    TabControl1->setEnabled(false);
-    Panel1->setEnabled(false);
+    // The mouse cannot reach what the overlay covers; neither should Tab, nor a screen
+    // reader reviewing the window. Hidden beneath it, nothing shows any different.
+    TabControl1->setVisible(false);
+    Panel1->setVisible(false);
 }
 
 void TForm1::SpeedButton1Click(QObject *) {
-    TabControl1->setEnabled(true);
-    Panel1->setEnabled(true);
+    TabControl1->setVisible(true);
+    Panel1->setVisible(true);
     // Hiding the focused tick would pass the focus on to the Close button, where Enter ends
     // the program; the tabs are where the user goes on from.
     if (PanelHelp->isAncestorOf(focusWidget()))
@@ -188,6 +195,8 @@ void TForm1::CopyAward(QObject *) {
     // The results as the window shows them, so that the copy always says what the user saw.
     const award::Encounter encounter{TrackBarNP->Position(), TrackBarAL->Position(),
                                      TrackBarCR->Position(), TrackBarNC->Position()};
-    QGuiApplication::clipboard()->setText(
-        award::awardLine(encounter, Label12->caption(), Label13->caption()));
+    const QString line = award::awardLine(encounter, Label12->caption(), Label13->caption());
+    QGuiApplication::clipboard()->setText(line);
+    // Nothing on screen changes, so a screen reader would hear only the keys.
+    announcer->announce(QStringLiteral("Copied: ") + line);
 }

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTabBar>
 #include <QTest>
 
@@ -112,7 +113,7 @@ private Q_SLOTS:
     void artServesEachScale();
     void glyphServesEachScaleFromItsDrawings_data();
     void glyphServesEachScaleFromItsDrawings();
-    void glyphLiesOnAPlateOnADarkFace();
+    void glyphIsEdgedWhereItsOutlineSinksIntoTheFace();
     void closeButtonClosesItsWindow();
     void closeButtonHasItsStockLook();
 
@@ -127,8 +128,11 @@ private Q_SLOTS:
     void memoReadsLinesByIndex();
     void memoBuildsItsTextBoxOnlyWhenShown();
 
+    void contrastRatioOfKnownPairs_data();
+    void contrastRatioOfKnownPairs();
     void fixedTextColourReads_data();
     void fixedTextColourReads();
+    void fixedTextColourStaysOnTheOwnPalette();
     void fixedTextColourFollowsThePalette();
 };
 
@@ -356,27 +360,43 @@ void TestControls::glyphServesEachScaleFromItsDrawings() {
     QCOMPARE(qAlpha(image.pixel(image.width() - 1, 0)), 0);
 }
 
-void TestControls::glyphLiesOnAPlateOnADarkFace() {
+void TestControls::glyphIsEdgedWhereItsOutlineSinksIntoTheFace() {
     const QColor olive(0x80, 0x80, 0x00);
     TBitBtn button;
-    button.setGlyph(twoCellStrip(olive));
+    button.setGlyph(twoCellStrip(olive, 1, Qt::black));
     button.setNumGlyphs(2);
-    const auto corner = [&button](QIcon::Mode mode) {
-        const QImage cell = button.icon().pixmap(QSize(16, 16), 1.0, mode).toImage();
-        return cell.pixelColor(0, 15);
+    // At a point of the cell as drawn, wherever the button lays the cell.
+    const auto pixel = [&button](QPoint at, QIcon::Mode mode = QIcon::Normal) {
+        const QSize shown = button.iconSize();
+        const QPoint offset((shown.width() - 16) / 2, (shown.height() - 16) / 2);
+        return button.icon().pixmap(shown, 1.0, mode).toImage().pixelColor(at + offset);
     };
     QPalette dark = button.palette();
     dark.setColor(QPalette::Button, QColor(0x30, 0x30, 0x30));
     dark.setColor(QPalette::ButtonText, Qt::white);
     button.setPalette(dark);
-    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
-        QCOMPARE(corner(mode).alpha(), 255);
-        QVERIFY(contrastRatio(corner(mode), dark.color(QPalette::Button)) >= readableContrast);
-    }
-    QCOMPARE(button.icon().pixmap(QSize(16, 16), 1.0).toImage().pixelColor(5, 8), QColor(Qt::red));
+    // A black line on a dark grey face: a white rim round it, the face beyond, and room for
+    // the rim round the cell.
+    QCOMPARE(button.iconSize(), QSize(18, 18));
+    QCOMPARE(pixel({5, 8}), QColor(Qt::black));
+    QCOMPARE(pixel({5, 7}), QColor(Qt::white));
+    QCOMPARE(pixel({3, 9}), QColor(Qt::white));
+    QCOMPARE(pixel({5, 6}).alpha(), 0);
+    QCOMPARE(pixel({0, 15}).alpha(), 0);
+    QCOMPARE(pixel({5, 7}, QIcon::Disabled), QColor(Qt::white));
 
+    // A yellow line stands out from the same face by itself.
+    button.setGlyph(twoCellStrip(olive, 1, Qt::yellow));
+    QCOMPARE(button.iconSize(), QSize(16, 16));
+    QCOMPARE(pixel({5, 8}), QColor(Qt::yellow));
+    QCOMPARE(pixel({5, 7}).alpha(), 0);
+
+    // On the palette the window was drawn for, every glyph is as drawn.
+    button.setGlyph(twoCellStrip(olive, 1, Qt::black));
     button.setPalette(QPalette());
-    QCOMPARE(corner(QIcon::Normal).alpha(), 0);
+    QVERIFY(isOwnPalette(button.palette()));
+    QCOMPARE(button.iconSize(), QSize(16, 16));
+    QCOMPARE(pixel({5, 7}).alpha(), 0);
 }
 
 void TestControls::closeButtonClosesItsWindow() {
@@ -542,50 +562,94 @@ void TestControls::memoBuildsItsTextBoxOnlyWhenShown() {
     QCOMPARE(memo.Lines(1), QStringLiteral("**"));
 }
 
+void TestControls::contrastRatioOfKnownPairs_data() {
+    QTest::addColumn<QColor>("first");
+    QTest::addColumn<QColor>("second");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("black on white: the most there is")
+        << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("white on black: the same either way round")
+        << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+    QTest::newRow("#767676 on white: the darkest grey that reads")
+        << QColor(0x76, 0x76, 0x76) << QColor(Qt::white) << 4.54;
+    QTest::newRow("red on white") << QColor(Qt::red) << QColor(Qt::white) << 4.00;
+    QTest::newRow("blue on white") << QColor(Qt::blue) << QColor(Qt::white) << 8.59;
+    QTest::newRow("a colour on itself")
+        << QColor(0x7f, 0x7f, 0x7f) << QColor(0x7f, 0x7f, 0x7f) << 1.0;
+}
+
+void TestControls::contrastRatioOfKnownPairs() {
+    QFETCH(QColor, first);
+    QFETCH(QColor, second);
+    QFETCH(double, ratio);
+    QVERIFY2(qAbs(contrastRatio(first, second) - ratio) < 0.005,
+             qPrintable(QString::number(contrastRatio(first, second))));
+}
+
 void TestControls::fixedTextColourReads_data() {
     QTest::addColumn<QColor>("colour");
     QTest::addColumn<QColor>("window");
     QTest::addColumn<QColor>("text");
-    QTest::addColumn<bool>("tinted");
+    QTest::addColumn<int>("change");
 
-    const QColor light(0xef, 0xef, 0xef);
-    const QColor darker(0x22, 0x20, 0x20);
+    enum { none, darker, lighter };
+    const QColor white(Qt::white);
+    const QColor black(Qt::black);
+    const QColor darkerScheme(0x22, 0x20, 0x20);
     const QColor breeze(0x31, 0x36, 0x3b);
-    QTest::newRow("red on a light window: as stored, though it reads at 3.5")
-        << QColor(Qt::red) << light << QColor(Qt::black) << false;
-    QTest::newRow("blue on a light window: as stored")
-        << QColor(Qt::blue) << light << QColor(Qt::black) << false;
-    QTest::newRow("blue on qt6ct's darker: tinted")
-        << QColor(Qt::blue) << darker << QColor(Qt::white) << true;
-    QTest::newRow("red on qt6ct's darker: tinted")
-        << QColor(Qt::red) << darker << QColor(Qt::white) << true;
-    QTest::newRow("red on Breeze Dark: tinted")
-        << QColor(Qt::red) << breeze << QColor(0xef, 0xf0, 0xf1) << true;
-    QTest::newRow("navy on black: tinted")
-        << QColor(0, 0, 0x80) << QColor(Qt::black) << QColor(Qt::white) << true;
+    const QColor dusk(0x7f, 0x7f, 0x7f);
+    QTest::newRow("blue on a white window reads already: as stored")
+        << QColor(Qt::blue) << white << black << int(none);
+    QTest::newRow("red on a white window, 4.0: a darker red")
+        << QColor(Qt::red) << white << black << int(darker);
+    QTest::newRow("red on qt6ct's dusk grey, as light as red: a darker red")
+        << QColor(Qt::red) << dusk << black << int(darker);
+    QTest::newRow("blue on qt6ct's dusk grey, 2.1: a darker blue")
+        << QColor(Qt::blue) << dusk << black << int(darker);
+    QTest::newRow("blue on qt6ct's darker: a lighter blue")
+        << QColor(Qt::blue) << darkerScheme << white << int(lighter);
+    QTest::newRow("red on qt6ct's darker: a lighter red")
+        << QColor(Qt::red) << darkerScheme << white << int(lighter);
+    QTest::newRow("red on Breeze Dark: a lighter red")
+        << QColor(Qt::red) << breeze << QColor(0xef, 0xf0, 0xf1) << int(lighter);
+    QTest::newRow("navy on black: a lighter navy")
+        << QColor(0, 0, 0x80) << black << white << int(lighter);
     QTest::newRow("yellow on a dark window reads already: as stored")
-        << QColor(Qt::yellow) << darker << QColor(Qt::white) << false;
+        << QColor(Qt::yellow) << darkerScheme << white << int(none);
 }
 
+// On any palette but the window's own, the stored colour changed as little as reads.
 void TestControls::fixedTextColourReads() {
     QFETCH(QColor, colour);
     QFETCH(QColor, window);
     QFETCH(QColor, text);
-    QFETCH(bool, tinted);
+    QFETCH(int, change);
 
     QPalette palette;
     palette.setColor(QPalette::Window, window);
     palette.setColor(QPalette::WindowText, text);
-    const QColor shown = readableOn(colour, palette);
-    if (!tinted) {
+    const QColor shown = readableOn(colour, palette, window);
+    if (change == 0) {
         QCOMPARE(shown, colour);
         return;
     }
     QVERIFY(contrastRatio(shown, window) >= readableContrast);
-    // A lighter tint of the same hue, and no paler than it needs to be.
+    QVERIFY2(contrastRatio(shown, window) < readableContrast + 0.2, qPrintable(shown.name()));
+    // A shade or a tint of the same hue, whichever is nearer.
     QCOMPARE(shown.hslHue(), colour.hslHue());
-    QVERIFY(shown.lightnessF() > colour.lightnessF());
-    QVERIFY(contrastRatio(shown, window) < readableContrast + 0.2);
+    if (change == 1)
+        QVERIFY(shown.lightnessF() < colour.lightnessF());
+    else
+        QVERIFY(shown.lightnessF() > colour.lightnessF());
+}
+
+// On the palette the window was drawn for, the layout's colours are as stored, even the red
+// that reads at 3.6 there.
+void TestControls::fixedTextColourStaysOnTheOwnPalette() {
+    const QPalette own = QApplication::style()->standardPalette();
+    QVERIFY(isOwnPalette(own));
+    for (const QColor &colour : {QColor(Qt::red), QColor(Qt::blue)})
+        QCOMPARE(readableOn(colour, own, own.color(QPalette::Window)), colour);
 }
 
 void TestControls::fixedTextColourFollowsThePalette() {
@@ -602,8 +666,20 @@ void TestControls::fixedTextColourFollowsThePalette() {
     QVERIFY(contrastRatio(shown, dark.color(QPalette::Window)) >= readableContrast);
     QCOMPARE(label.fontColor(), QColor(Qt::blue));
 
+    // On a mid grey as light as red itself, the label's own red must not pass for a light
+    // text colour: a darker red, not white.
+    label.setFontColor(Qt::red);
+    QPalette dusk = parent.palette();
+    dusk.setColor(QPalette::Window, QColor(0x7f, 0x7f, 0x7f));
+    dusk.setColor(QPalette::WindowText, Qt::black);
+    parent.setPalette(dusk);
+    const QColor onGrey = label.palette().color(QPalette::WindowText);
+    QVERIFY(contrastRatio(onGrey, dusk.color(QPalette::Window)) >= readableContrast);
+    QCOMPARE(onGrey.hslHue(), 0);
+    QVERIFY(onGrey.lightnessF() < 0.5);
+
     parent.setPalette(QPalette());
-    QCOMPARE(label.palette().color(QPalette::WindowText), QColor(Qt::blue));
+    QCOMPARE(label.palette().color(QPalette::WindowText), QColor(Qt::red));
 }
 
 BRACKENFOLD_TEST_MAIN(TestControls)

@@ -235,7 +235,9 @@ void TestScale::controlsKeepApart() {
             stored.findChild<QWidget *>(widget->objectName()))
             shown.insert(widget->parentWidget(), widget);
     }
-    QVERIFY(shown.size() > 10);
+    // The fewest with the help overlay up, which hides what it covers: the overlay with its
+    // five texts and its tick's panel and tick, and the row of buttons below it.
+    QVERIFY(shown.size() >= 10);
 
     const auto storedRect = [&](const QWidget *widget) {
         return stored.findChild<QWidget *>(widget->objectName())->geometry();

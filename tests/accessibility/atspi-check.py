@@ -3,8 +3,9 @@
 
 Starts PROGRAM and reads and drives its window the way a screen reader does, over AT-SPI:
 the names and descriptions of its controls, the sliders' values set through the Value
-interface, the results read through their captions' label relations, and the tabs, the Help
-button, the overlay's tick, the banner and the Close buttons pressed by their actions.
+interface, the results read through their captions' label relations, the tabs, the Help
+button, the overlay's tick, the banner and the Close buttons pressed by their actions, and
+nothing beneath the help overlay reporting itself as showing while it is up.
 Needs an X display and a D-Bus session of its own (see atspi-session.sh); runs a window
 manager there, as the focus follows only an active window."""
 
@@ -55,6 +56,15 @@ def walk(accessible):
             yield from walk(child)
 
 
+def extents(accessible):
+    """The box of what has a place on screen; None for what has none, such as the window's
+    announcements."""
+    try:
+        return accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    except NotImplementedError:
+        return None
+
+
 class Window:
     def __init__(self, application):
         self.application = application
@@ -80,6 +90,38 @@ class Window:
         if "Press" not in names:
             raise Failure(f"{accessible.name!r} offers no Press action, only {names}")
         action.doAction(names.index("Press"))
+
+    def under_overlay(self):
+        """What reports itself as showing beneath the help overlay: anything but the overlay
+        and what it holds whose box meets the overlay's, other than what holds the overlay
+        whole, such as the window."""
+        box = extents(self.one(pyatspi.ROLE_DIALOG, "Help"))
+
+        def beside_overlay(accessible):
+            yield accessible
+            for child in accessible:
+                if child is not None and not (child.getRole() == pyatspi.ROLE_DIALOG
+                                              and child.name == "Help"):
+                    yield from beside_overlay(child)
+
+        def meets(other):
+            return (other.width > 0 and other.height > 0
+                    and other.x < box.x + box.width and box.x < other.x + other.width
+                    and other.y < box.y + box.height and box.y < other.y + other.height)
+
+        def holds(other):
+            return (other.x <= box.x and other.y <= box.y
+                    and other.x + other.width >= box.x + box.width
+                    and other.y + other.height >= box.y + box.height)
+
+        found = []
+        for accessible in beside_overlay(self.frame):
+            if not has(accessible, pyatspi.STATE_SHOWING):
+                continue
+            other = extents(accessible)
+            if other and meets(other) and not holds(other):
+                found.append(f"{pyatspi.Role(accessible.getRole())} {accessible.name!r}")
+        return found
 
     def result(self, caption):
         """The text a result label shows, found as a screen reader finds it: through the
@@ -154,8 +196,14 @@ def check(program):
     tick = window.one(pyatspi.ROLE_PUSH_BUTTON, "Click to close Help Window")
     wait_for("the focus on the overlay's tick", lambda: has(tick, pyatspi.STATE_SHOWING)
              and has(tick, pyatspi.STATE_FOCUSED))
+    covered = window.under_overlay()
+    if covered:
+        raise Failure(f"under the help overlay, these report themselves as showing: {covered}")
     window.press(tick)
     wait_for("the overlay to close", lambda: not has(tick, pyatspi.STATE_SHOWING))
+    wait_for("the Creatures page back", lambda: has(window.one(pyatspi.ROLE_SLIDER,
+                                                               "Challenge Rating"),
+                                                    pyatspi.STATE_SHOWING))
     wait_for("the focus back on the tabs", lambda: any(
         has(tabs, pyatspi.STATE_FOCUSED) for tabs in window.all(pyatspi.ROLE_PAGE_TAB_LIST)))
 

@@ -7,7 +7,10 @@ the sliders' values, the award after each move, the results with their captions 
 help overlay with both reasons, and the publishing information as it opens.
 
 Orca's speech is read from its debug output, the lines "SPEECH OUTPUT: '...'": what it hands
-to the synthesiser, whether or not one is there to be heard. Needs an X display and a D-Bus
+to the synthesiser, whether or not one is there to be heard; and its braille likewise, the lines
+"BRAILLE LINE: '...'" that it writes to a braille display, whether or not one is attached. A
+deaf-blind user reads only those: the award after a move, the reason for no award, a focused
+result's value and the confirmation of a copy must all be there. Needs an X display and a D-Bus
 session of its own (see atspi-session.sh); runs a window manager there, as the keyboard goes
 only to an active window."""
 
@@ -22,6 +25,15 @@ import threading
 import time
 
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\S+)?(?: ?\{.*\})?$")
+BRAILLED = re.compile(r"BRAILLE LINE:  '(.*)'$")
+COPIED = (r"Copied: 4 players of level 9 vs 2 creatures of CR 12: 16200 XP total, "
+          r"4050 XP each")
+# A notification as Orca speaks it: its role, then its text.
+def notice(text):
+    return [r"notification\.", text]
+
+
+TOO_WEAK = r"No award: the creatures are too weak for this level\. Help explains why\."
 
 # What a user does and what Orca must say to it, in order; other speech may come between.
 # A pattern matches one whole utterance.
@@ -31,16 +43,18 @@ SCRIPT = [
     (["Left"], [r"Creatures page tab\."]),
     (["Left"], [r"Party page tab\."]),
     (["Tab"], [r"Number in Party slider 1\."]),
-    # The value first, the award after it, with the focus left on the slider.
-    (["Right"], [r"2", r"notification 300 XP total, 150 each\."]),
-    (["Right"], [r"3", r"notification 300 XP total, 100 each\."]),
-    (["Right"], [r"4", r"notification 300 XP total, 75 each\."]),
+    # The value first, the award after it, with the focus left on the slider; the award in
+    # braille too.
+    (["Right"], [r"2", *notice(r"300 XP total, 150 each\.")], [r"300 XP total, 150 each"]),
+    (["Right"], [r"3", *notice(r"300 XP total, 100 each\.")]),
+    (["Right"], [r"4", *notice(r"300 XP total, 75 each\.")]),
     (["Tab"], [r"Average Level slider 1\."]),
-    (["Prior"], [r"3", r"notification 300 XP total, 75 each\."]),
-    (["Prior"], [r"5", r"notification 300 XP total, 75 each\."]),
-    (["Prior"], [r"7", r"notification 263 XP total, 65 each\."]),
-    (["Prior"], [r"9", r"notification no award in the table\."]),
-    (["Tab"], [r"Experience Points Total: N/A.*"]),
+    (["Prior"], [r"3", *notice(r"300 XP total, 75 each\.")]),
+    (["Prior"], [r"5", *notice(r"300 XP total, 75 each\.")]),
+    (["Prior"], [r"7", *notice(r"263 XP total, 65 each\.")]),
+    # No award: which way the table runs out, and where to read why, heard and shown.
+    (["Prior"], [r"9", *notice(TOO_WEAK)], [TOO_WEAK]),
+    (["Tab"], [r"Experience Points Total: N/A.*"], [r".*Experience Points Total: N/A.*"]),
     (["Tab"], [r"Experience Points Each: N/A.*"]),
     (["Tab"], [r"Help push button\."]),
     # The overlay read whole as it opens: its title and both reasons, then the tick.
@@ -51,25 +65,28 @@ SCRIPT = [
     (["space"], [r"Party page tab list\."]),
     (["Right"], [r"Creatures page tab\."]),
     (["Tab"], [r"Challenge Rating slider 1\."]),
-    (["Prior"], [r"3", r"notification 338 XP total, 84 each\."]),
-    (["Prior"], [r"5", r"notification 675 XP total, 168 each\."]),
-    (["Prior"], [r"7", r"notification 1350 XP total, 337 each\."]),
-    (["Prior"], [r"9", r"notification 2700 XP total, 675 each\."]),
-    (["Prior"], [r"11", r"notification 5400 XP total, 1350 each\."]),
-    (["Right"], [r"12", r"notification 8100 XP total, 2025 each\."]),
+    (["Prior"], [r"3", *notice(r"338 XP total, 84 each\.")]),
+    (["Prior"], [r"5", *notice(r"675 XP total, 168 each\.")]),
+    (["Prior"], [r"7", *notice(r"1350 XP total, 337 each\.")]),
+    (["Prior"], [r"9", *notice(r"2700 XP total, 675 each\.")]),
+    (["Prior"], [r"11", *notice(r"5400 XP total, 1350 each\.")]),
+    (["Right"], [r"12", *notice(r"8100 XP total, 2025 each\.")]),
     (["Tab"], [r"Number of Creatures slider 1\."]),
-    (["Right"], [r"2", r"notification 16200 XP total, 4050 each\."]),
-    # The results on Tab, each with its caption.
-    (["Tab"], [r"Experience Points Total: 16200.*"]),
-    (["Tab"], [r"Experience Points Each: 4050.*"]),
+    (["Right"], [r"2", *notice(r"16200 XP total, 4050 each\.")],
+     [r"16200 XP total, 4050 each"]),
+    # The results on Tab, each with its caption, the value beside the caption in braille.
+    (["Tab"], [r"Experience Points Total: 16200.*"], [r".*Experience Points Total: 16200.*"]),
+    (["Tab"], [r"Experience Points Each: 4050.*"], [r".*Experience Points Each: 4050.*"]),
+    # The copy confirmed, with the focus where it was.
+    (["ctrl+c"], [*notice(COPIED + r"\.")], [COPIED]),
     (["Tab"], [r"Close push button\."]),
     (["Tab"], [r"Creatures page tab list\."]),
     (["Right"], [r"About page tab\."]),
     (["Tab"], [r"Show the publishing information push button\."]),
     # The publishing information read as it opens, the banner keeping the focus.
-    (["Return"], [r"notification Publishing information: Wendlecroft Program first published "
-                  r"Feb 2003 at www\.wendlecroft\.example You can contact the author at "
-                  r"ossirand@wendlecroft\.example\."]),
+    (["Return"], notice(r"Publishing information: Wendlecroft Program first published "
+                        r"Feb 2003 at www\.wendlecroft\.example You can contact the author at "
+                        r"ossirand@wendlecroft\.example\.")),
     (["Tab"], [r"Close push button\."]),
     (["Return"], [r"Show the publishing information push button\."]),
 ]
@@ -104,6 +121,7 @@ class Speech:
         self.terminal = os.ttyname(slave)
         self._slave = slave
         self.utterances = []
+        self.braille = []
         self._lock = threading.Lock()
         self._log = open(log_path, "w")
         self._reader = threading.Thread(target=self._read, daemon=True)
@@ -127,10 +145,18 @@ class Speech:
                 if spoken:
                     with self._lock:
                         self.utterances.append(spoken.group(1))
+                brailled = BRAILLED.search(line)
+                if brailled:
+                    with self._lock:
+                        self.braille.append(brailled.group(1))
 
     def said(self):
         with self._lock:
             return list(self.utterances)
+
+    def shown(self):
+        with self._lock:
+            return list(self.braille)
 
     def close(self):
         os.close(self._slave)
@@ -139,12 +165,14 @@ class Speech:
         self._log.close()
 
 
-def expect(speech, start, patterns, seconds=PATIENCE):
+def expect(speech, start, patterns, seconds=PATIENCE, braille=False):
     """Waits until Orca has said an utterance matching each pattern, in order, after the
-    first `start` utterances; returns where the last one was said."""
+    first `start` utterances; returns where the last one was said. With `braille`, the same
+    for the lines Orca shows on a braille display."""
+    heard = speech.shown if braille else speech.said
 
     def progress():
-        said = speech.said()
+        said = heard()
         position = start
         for pattern in patterns:
             while position < len(said) and not re.fullmatch(pattern, said[position]):
@@ -154,11 +182,11 @@ def expect(speech, start, patterns, seconds=PATIENCE):
             position += 1
         return position
 
+    what = "show in braille" if braille else "say"
     try:
-        return wait_for(f"Orca to say {patterns}", progress, seconds)
+        return wait_for(f"Orca to {what} {patterns}", progress, seconds)
     except Failure as failure:
-        heard = speech.said()[start:]
-        raise Failure(f"{failure}\n  Orca said instead: {heard}")
+        raise Failure(f"{failure}\n  Orca did {what} instead: {heard()[start:]}")
 
 
 def window_manager_running():
@@ -186,10 +214,15 @@ def end(process):
 def check(program, speech):
     wait_for("the program's window", lambda: program_window(program.pid))
     position = 0
-    for keys, patterns in SCRIPT:
+    shown = 0
+    for keys, patterns, *braille in SCRIPT:
+        # Where braille stood before the keys: what they bring is shown after it.
+        shown = len(speech.shown())
         for key in keys:
             subprocess.run(["xdotool", "key", "--clearmodifiers", key], check=True)
         position = expect(speech, position, patterns)
+        if braille:
+            expect(speech, shown, braille[0], braille=True)
 
     # C alone presses Close, from the banner as from any control that takes no letters.
     subprocess.run(["xdotool", "key", "c"], check=True)

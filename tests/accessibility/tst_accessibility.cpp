@@ -70,11 +70,13 @@ private Q_SLOTS:
     void awardIsAnnouncedAfterEachMove_data();
     void awardIsAnnouncedAfterEachMove();
     void nothingIsAnnouncedWithoutAMove();
-    void announcerIsANotificationBesideTheContent();
+    void announcerIsANotificationInTheWindow();
     void publishingInformationIsAnnouncedAsItOpens();
 
     void tabsArePressed();
     void helpAndItsTickArePressed();
+    void nothingUnderTheOverlayIsShowing_data();
+    void nothingUnderTheOverlayIsShowing();
     void bannerIsPressedOnlyWhereAMouseCouldClickIt();
 };
 
@@ -241,8 +243,15 @@ void TestAccessibility::resultsAreLabelledByTheirCaptions() {
     FormFixture fixture;
     QAccessibleInterface *captionLabel = accessible(fixture.control(caption.constData()));
     QAccessibleInterface *resultLabel = accessible(fixture.control(result.constData()));
-    // Reached by Tab, and read with its caption.
+    // Reached by Tab, and read with its caption; its value read as text too, as a braille
+    // display shows it beside the caption.
     QVERIFY(resultLabel->state().focusable);
+    QAccessibleTextInterface *text = resultLabel->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 3);
+    QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("300"));
+    fixture.setSliders({4, 9, 18, 2});
+    QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("N/A"));
     QCOMPARE(related(resultLabel, QAccessible::Label), QList<QAccessibleInterface *>{captionLabel});
     QCOMPARE(related(captionLabel, QAccessible::Labelled),
              QList<QAccessibleInterface *>{resultLabel});
@@ -266,12 +275,15 @@ void TestAccessibility::awardIsAnnouncedAfterEachMove_data() {
     QTest::newRow("level down a page, back into the table")
         << QList<int>{4, 9, 1, 2} << 0 << QByteArray("TrackBarAL") << int(Qt::Key_PageDown)
         << "526 XP total, 131 each";
-    QTest::newRow("challenge rating past the table: no award")
+    QTest::newRow("challenge rating past the table: too strong, and Help says why")
         << QList<int>{1, 1, 10, 1} << 1 << QByteArray("TrackBarCR") << int(Qt::Key_Right)
-        << "no award in the table";
-    QTest::newRow("players moved while there is no award: still none")
+        << "No award: the creatures are too strong for this level. Help explains why.";
+    QTest::newRow("players moved while there is no award: still too strong")
         << QList<int>{1, 1, 11, 1} << 0 << QByteArray("TrackBarNP") << int(Qt::Key_Right)
-        << "no award in the table";
+        << "No award: the creatures are too strong for this level. Help explains why.";
+    QTest::newRow("challenge rating below the table: too weak")
+        << QList<int>{4, 10, 3, 1} << 1 << QByteArray("TrackBarCR") << int(Qt::Key_Left)
+        << "No award: the creatures are too weak for this level. Help explains why.";
     QTest::newRow("creatures to the most: the largest total")
         << QList<int>{10, 13, 20, 1} << 1 << QByteArray("TrackBarNC") << int(Qt::Key_End)
         << "1170000 XP total, 117000 each";
@@ -317,7 +329,8 @@ void TestAccessibility::nothingIsAnnouncedWithoutAMove() {
     QCOMPARE(announced.size(), 0);
 }
 
-void TestAccessibility::announcerIsANotificationBesideTheContent() {
+// Review commands find the last message in the window; braille shows the notification's text.
+void TestAccessibility::announcerIsANotificationInTheWindow() {
     FormFixture fixture;
     QVERIFY(fixture.showAndActivate());
     QAccessibleInterface *notice = accessible(announcer(fixture));
@@ -325,14 +338,26 @@ void TestAccessibility::announcerIsANotificationBesideTheContent() {
     QCOMPARE(notice->role(), QAccessible::Notification);
     QVERIFY(notice->state().invisible);
     QCOMPARE(notice->parent(), window);
-    // Not content: a reader reviewing the window does not come across it.
-    QCOMPARE(window->indexOfChild(notice), -1);
-    for (int i = 0; i < window->childCount(); ++i)
-        QVERIFY(window->child(i) != notice);
+    const int index = window->indexOfChild(notice);
+    QVERIFY(index >= 0);
+    QCOMPARE(window->child(index), notice);
+    // One text inside, and no name of its own that a reader would present twice.
+    QCOMPARE(notice->childCount(), 1);
+    QAccessibleInterface *text = notice->child(0);
+    QCOMPARE(text->role(), QAccessible::StaticText);
+    QCOMPARE(text->parent(), notice);
+    QCOMPARE(notice->indexOfChild(text), 0);
+    QVERIFY(text->state().invisible);
 
     fixture.control<TTrackBar>("TrackBarNC")->setValue(3);
     QVERIFY(!notice->state().invisible);
-    QCOMPARE(notice->text(QAccessible::Name), QStringLiteral("900 XP total, 900 each"));
+    QVERIFY(!text->state().invisible);
+    QCOMPARE(notice->text(QAccessible::Name), QString());
+    QCOMPARE(text->text(QAccessible::Name), QStringLiteral("900 XP total, 900 each"));
+    // Still the last message for a reader that looks for it later.
+    fixture.clickTab(0);
+    QCOMPARE(accessible(announcer(fixture))->child(0)->text(QAccessible::Name),
+             QStringLiteral("900 XP total, 900 each"));
 }
 
 void TestAccessibility::publishingInformationIsAnnouncedAsItOpens() {
@@ -385,13 +410,60 @@ void TestAccessibility::helpAndItsTickArePressed() {
     QTRY_VERIFY(overlay->isVisible());
     QVERIFY(accessible(tick)->state().focused);
     // Under the overlay, the page's controls are out of reach.
-    QVERIFY(accessible(fixture.control("TrackBarCR"))->state().disabled);
+    QVERIFY(accessible(fixture.control("TrackBarCR"))->state().invisible);
 
     press(tick);
     QTRY_VERIFY(!overlay->isVisible());
-    QVERIFY(!accessible(fixture.control("TrackBarCR"))->state().disabled);
+    QVERIFY(!accessible(fixture.control("TrackBarCR"))->state().invisible);
     QWidget *focused = QApplication::focusWidget();
     QCOMPARE(focused, fixture.control<TTabControl>("TabControl1")->tabBar());
+}
+
+void TestAccessibility::nothingUnderTheOverlayIsShowing_data() {
+    QTest::addColumn<int>("page");
+    QTest::newRow("over the Party page") << 0;
+    QTest::newRow("over the Creatures page") << 1;
+    QTest::newRow("over the About page and its banner") << 2;
+}
+
+// A reader's flat review reads what reports itself as showing; while the overlay is up, that is
+// the overlay and the row of buttons below it, and what it covered comes back as it closes.
+void TestAccessibility::nothingUnderTheOverlayIsShowing() {
+    QFETCH(int, page);
+
+    FormFixture fixture;
+    QVERIFY(fixture.showAndActivate());
+    fixture.clickTab(page);
+    fixture.setSliders({1, 1, 11, 1});
+    const QList<QWidget *> covered = {fixture.control("TabControl1"), fixture.control("Panel1")};
+    QList<QWidget *> shownBefore;
+    for (QWidget *area : covered) {
+        const auto controls = area->findChildren<QWidget *>();
+        for (QWidget *control : controls) {
+            if (!accessible(control)->state().invisible)
+                shownBefore.append(control);
+        }
+    }
+    QVERIFY(shownBefore.size() > 5);
+
+    press(fixture.control("BitBtnHelp"));
+    QTRY_VERIFY(fixture.control("PanelHelp")->isVisible());
+    for (QWidget *area : covered) {
+        QVERIFY2(accessible(area)->state().invisible, qPrintable(area->objectName()));
+        const auto controls = area->findChildren<QWidget *>();
+        for (QWidget *control : controls) {
+            const QByteArray what = control->metaObject()->className() + QByteArray(" ") +
+                                    control->objectName().toLatin1();
+            QVERIFY2(accessible(control)->state().invisible, what);
+        }
+    }
+    QVERIFY(!accessible(fixture.control("SpeedButton1"))->state().invisible);
+    QVERIFY(!accessible(fixture.control("BitBtn1"))->state().invisible);
+
+    press(fixture.control("SpeedButton1"));
+    QTRY_VERIFY(!fixture.control("PanelHelp")->isVisible());
+    for (QWidget *control : shownBefore)
+        QVERIFY2(!accessible(control)->state().invisible, qPrintable(control->objectName()));
 }
 
 void TestAccessibility::bannerIsPressedOnlyWhereAMouseCouldClickIt() {

@@ -1,12 +1,14 @@
 #include "formfixture.h"
 
+#include "announcer.h"
 #include "ttabcontrol.h"
 #include "ttrackbar.h"
 
 #include <QClipboard>
 #include <QTabBar>
 
-// Everything the mouse does, done from the keyboard; and the award copied with Ctrl+C.
+// Everything the mouse does, done from the keyboard; and the award copied with Ctrl+C, the
+// copy confirmed to a screen reader.
 class TestKeyboard : public QObject {
     Q_OBJECT
 
@@ -295,6 +297,11 @@ void TestKeyboard::copyTheAward() {
     press(Qt::Key_C, Qt::ControlModifier);
     QTest::qWait(200);
     QCOMPARE(QGuiApplication::clipboard()->text(), line);
+    // Confirmed to a screen reader, which hears nothing else change.
+    const Announcer *announcer = fixture.form->findChild<Announcer *>();
+    QVERIFY(announcer);
+    QCOMPARE(announcer->message(), QStringLiteral("Copied: ") + line);
+    QVERIFY(announcer->showing());
     QVERIFY(fixture.form->isVisible());
     QCOMPARE(QApplication::focusWidget(), focused);
     QCOMPARE(FormFixture::settledLook(fixture.form.get()), before);

@@ -375,8 +375,8 @@ void TestLedgerCommand::notACampaign() {
     for (const QString &command : {u"show"_qs, u"add Bram --level 1"_qs}) {
         const Run result = run(words(command), file);
         QCOMPARE(result.out, QString());
-        QCOMPARE(result.err, u"brackenfold ledger: "_qs + file +
-                                 u": not a Brackenfold campaign file, or damaged\n"_qs);
+        QCOMPARE(result.err,
+                 u"brackenfold ledger: "_qs + file + u": not a Brackenfold campaign file\n"_qs);
         QCOMPARE(result.exitCode, 1);
     }
     QVERIFY(text.open(QIODevice::ReadOnly));

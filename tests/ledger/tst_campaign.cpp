@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -168,8 +169,10 @@ private slots:
     void firstVersionReadOnlyIsReadNotUpgraded();
     void badFiles_data();
     void badFiles();
+    void foreignFileWithAJournalIsNotRolledBack();
     void readOnlyFile();
     void changedElsewhere();
+    void lockedLongerThanTheWait();
     void exports();
     void pathfinderFromMidway();
     void twoWritersAtOnce();
@@ -628,6 +631,37 @@ void TestCampaign::badFiles() {
              QStringList{u"bad.brackenfold"_qs});
 }
 
+void TestCampaign::foreignFileWithAJournalIsNotRolledBack() {
+    // Another program's database caught in the middle of a transaction: its journal beside
+    // it holds the pages it had changed, which SQLite would write back at its first read.
+    QTemporaryDir dir;
+    const QString live = dir.filePath(u"live.db"_qs);
+    const QString file = dir.filePath(u"foreign.brackenfold"_qs);
+    {
+        RawFile raw(live);
+        QVERIFY(raw.exec(u"CREATE TABLE notes (text TEXT)"_qs));
+        QVERIFY(raw.exec(u"INSERT INTO notes VALUES (zeroblob(20000))"_qs));
+        QVERIFY(raw.exec(u"PRAGMA cache_size = 1"_qs));
+        QVERIFY(raw.exec(u"BEGIN"_qs));
+        // More changed pages than the cache holds: they go to the file before the commit.
+        QVERIFY(raw.exec(u"UPDATE notes SET text = zeroblob(40000)"_qs));
+        QVERIFY(QFile::exists(live + u"-journal"_qs));
+        QVERIFY(QFile::copy(live, file));
+        QVERIFY(QFile::copy(live + u"-journal"_qs, file + u"-journal"_qs));
+        QVERIFY(raw.exec(u"ROLLBACK"_qs));
+    }
+    const QByteArray before = digestOf(file);
+    const QByteArray journal = digestOf(file + u"-journal"_qs);
+    try {
+        Campaign campaign(file);
+        QFAIL("another program's database was opened");
+    } catch (const Error &error) {
+        QCOMPARE(error.message(), file + u": not a Brackenfold campaign file"_qs);
+    }
+    QCOMPARE(digestOf(file), before);
+    QCOMPARE(digestOf(file + u"-journal"_qs), journal);
+}
+
 void TestCampaign::readOnlyFile() {
     const QString file = newFile();
     Campaign(file).add(u"Aria"_qs, 4);
@@ -666,6 +700,32 @@ void TestCampaign::changedElsewhere() {
     window.grant(grantOf(10, {}));
     QVERIFY(!window.changedElsewhere());
     QCOMPARE(party(window), u"Aria 1 20"_qs);
+}
+
+void TestCampaign::lockedLongerThanTheWait() {
+    const QString file = newFile();
+    Campaign campaign(file);
+    campaign.add(u"Aria"_qs, 1);
+    {
+        // Another program holds the file for longer than the ledger waits (10 seconds).
+        RawFile other(file);
+        QVERIFY(other.exec(u"BEGIN EXCLUSIVE"_qs));
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            campaign.grant(grantOf(5, {}));
+            QFAIL("a change went into a locked file");
+        } catch (const Error &error) {
+            QCOMPARE(error.kind(), Error::Kind::FileProblem);
+            QVERIFY2(error.message().startsWith(file + u": still in use by another program"_qs),
+                     qPrintable(error.message()));
+        }
+        QVERIFY(waited.elapsed() >= 5000);
+        QVERIFY(other.exec(u"COMMIT"_qs));
+    }
+    QCOMPARE(party(campaign), u"Aria 1 0"_qs);
+    campaign.grant(grantOf(5, {}));
+    QCOMPARE(party(campaign), u"Aria 1 5"_qs);
 }
 
 void TestCampaign::exports() {

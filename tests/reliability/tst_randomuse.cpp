@@ -383,7 +383,9 @@ private:
         if (tab < 0 || tab > 2)
             return QStringLiteral("tab %1 is selected").arg(tab);
         for (const Row &row : rows) {
-            if (shownInWindow(row.name) != row.shownOnPage[size_t(tab)])
+            // The help overlay hides whatever it covers, pages and results alike.
+            const bool shown = row.shownOnPage[size_t(tab)] && !helpOverlay;
+            if (shownInWindow(row.name) != shown)
                 return QStringLiteral("%1 is %2 on page %3")
                     .arg(QLatin1String(row.name), shownInWindow(row.name) ? u"shown" : u"hidden")
                     .arg(tab);
