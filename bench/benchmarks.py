@@ -28,7 +28,7 @@ import tempfile
 import time
 
 GOALS = {"start-up": 1.10, "memory": 1.05, "slider": 1.5, "command line": 1.15,
-         "command line memory": 1.15}
+         "command line memory": 1.15, "ledger": 1.3}
 
 
 def parse_arguments():
@@ -47,7 +47,10 @@ def parse_arguments():
     parser.add_argument("--moves", type=int, default=10000, help="slider moves per window")
     parser.add_argument("--platforms", default="xcb,offscreen",
                         help="comma-separated: xcb, offscreen")
-    parser.add_argument("--only", choices=["startup", "cli", "slider"], help="run one part only")
+    parser.add_argument("--only", choices=["startup", "cli", "ledger", "slider"],
+                        help="run one part only")
+    parser.add_argument("--ledger-pairs", type=int, default=40,
+                        help="timed pairs of each ledger command")
     parser.add_argument("--no-callgrind", action="store_true",
                         help="skip the instruction count of a move")
     parser.add_argument("--smoke", action="store_true",
@@ -55,6 +58,7 @@ def parse_arguments():
     arguments = parser.parse_args()
     if arguments.smoke:
         arguments.pairs, arguments.warmup, arguments.moves = 3, 1, 100
+        arguments.ledger_pairs = 3
         arguments.platforms = "offscreen"
         arguments.no_callgrind = True
     arguments.build = os.path.abspath(arguments.build)
@@ -272,6 +276,50 @@ def callgrind(arguments, runtime):
     return ours / bare
 
 
+def ledger(arguments, runtime, log):
+    """`brackenfold ledger show` and `award` against the bare Qt Core program, pair by pair,
+    on a campaign of 12 characters and 20,000 entries."""
+    program = arguments.program
+    bare = os.path.join(arguments.programs, "bench_ledger_bare")
+    measure = os.path.join(arguments.programs, "bench_measure")
+    environment = {key: value for key, value in os.environ.items()
+                   if not key.startswith("QT_") and key not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    environment["XDG_RUNTIME_DIR"] = runtime
+    campaign = os.path.join(runtime, "bench.brackenfold")
+    subprocess.run([os.path.join(arguments.programs, "bench_ledger_make"), campaign], check=True)
+    # Each program awards on a copy of its own: a file that another program has written since
+    # Brackenfold last saw it gets the integrity check again, which a bare writer in between
+    # would cause at every pair.
+    copies = {}
+    for name in ("bare", "ours"):
+        copies[name] = os.path.join(runtime, f"bench-{name}.brackenfold")
+        shutil.copyfile(campaign, copies[name])
+    commands = {
+        "show": ([bare, "show", campaign], [program, "ledger", "--campaign", campaign, "show"]),
+        "award": ([bare, "award", copies["bare"]],
+                  [program, "ledger", "--campaign", copies["ours"], "award", "--cr", "10",
+                   "--note", "the bench"]),
+    }
+    ratios = {}
+    print(f"Ledger, a campaign of 12 characters and 20,000 entries, {arguments.ledger_pairs} "
+          f"pairs after {arguments.warmup} warm-up pairs, medians")
+    print(f"  {'':30} {'bare Qt Core':>14} {'Brackenfold':>14} {'ratio':>8}")
+    for name, (baseline, ours) in commands.items():
+        times = {"bare": [], "ours": []}
+        for pair in range(arguments.warmup + arguments.ledger_pairs):
+            bare_ms = run_once(measure, baseline, environment, log)[0]
+            ours_ms = run_once(measure, ours, environment, log)[0]
+            if pair >= arguments.warmup:
+                times["bare"].append(bare_ms)
+                times["ours"].append(ours_ms)
+        ratio = median_ratio(times["ours"], times["bare"])
+        ratios[name] = ratio
+        print(f"  {'ledger ' + name:30} {statistics.median(times['bare']):11.1f} ms "
+              f"{statistics.median(times['ours']):11.1f} ms {ratio:7.3f} x")
+    print(flush=True)
+    return ratios
+
+
 def main():
     arguments = parse_arguments()
     in_private_session()
@@ -282,7 +330,8 @@ def main():
         log_path = os.path.join(runtime, "children.log")
         with open(log_path, "w") as log:
             display = None
-            xvfb = Xvfb() if "xcb" in platforms and arguments.only != "cli" else None
+            xvfb = (Xvfb() if "xcb" in platforms and arguments.only not in ("cli", "ledger")
+                    else None)
             try:
                 if xvfb:
                     display = xvfb.__enter__().display
@@ -299,6 +348,9 @@ def main():
                                     GOALS["command line"]))
                     summary.append(("command line, peak memory", memory_ratio,
                                     GOALS["command line memory"]))
+                if arguments.only in (None, "ledger"):
+                    for name, ratio in ledger(arguments, runtime, log).items():
+                        summary.append((f"ledger {name}", ratio, GOALS["ledger"]))
                 if arguments.only in (None, "slider"):
                     for platform in platforms:
                         ratio = slider(arguments, platform, display, runtime)

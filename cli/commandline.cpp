@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "encounter.h"
+#include "ledgercommand.h"
 #include "pathfinder.h"
 #include "rules.h"
 #include "storedtable.h"
@@ -17,6 +18,57 @@
 #include <optional>
 
 namespace cli {
+
+namespace {
+// Enough of a value to recognise it by; a whole list of levels pasted in would fill screens.
+constexpr qsizetype longestShown = 40;
+
+// A character that would break the message's one line or hide what it says: line breaks,
+// other control characters, and invisible formatting such as a change of writing direction.
+bool escaped(QChar c) {
+    switch (c.category()) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString shownText(QStringView text) {
+    const bool plain =
+        !text.isEmpty() && text.size() <= longestShown &&
+        std::ranges::none_of(text, [](QChar c) { return c.isSpace() || c == u'"' || escaped(c); });
+    if (plain)
+        return text.toString();
+    QStringView kept = text.left(longestShown);
+    // Half of a surrogate pair is no character at all.
+    if (kept.size() < text.size() && !kept.isEmpty() && kept.back().isHighSurrogate())
+        kept.chop(1);
+    QString shown(u'"');
+    for (const QChar c : kept) {
+        if (c == u'\n')
+            shown += QStringLiteral("\\n");
+        else if (c == u'\t')
+            shown += QStringLiteral("\\t");
+        else if (c == u'\r')
+            shown += QStringLiteral("\\r");
+        else if (c == u'"' || c == u'\\') {
+            shown += u'\\';
+            shown += c;
+        } else if (escaped(c))
+            shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    if (kept.size() < text.size())
+        shown += u'…';
+    return shown + u'"';
+}
 
 namespace {
 
@@ -134,58 +186,10 @@ QString helpText(const QCommandLineParser &parser) {
                                 "L,L,...)\n"
                                 "                         (--cr CR [--creatures K] | --group "
                                 "CRxCOUNT...)\n"
-                                "                         [--rules d20|pathfinder] [--json]\n"));
+                                "                         [--rules d20|pathfinder] [--json]\n"
+                                "       brackenfold ledger [--campaign FILE] [COMMAND] "
+                                "[OPTIONS]\n"));
     return text;
-}
-
-// Enough of a value to recognise it by; a whole list of levels pasted in would fill screens.
-constexpr qsizetype longestShown = 40;
-
-// A character that would break the message's one line or hide what it says: line breaks,
-// other control characters, and invisible formatting such as a change of writing direction.
-bool escaped(QChar c) {
-    switch (c.category()) {
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Text from outside as a message shows it: as it is when it is short, plain and visible;
-// otherwise quoted, its control characters escaped, and cut with "…".
-QString shownText(QStringView text) {
-    const bool plain =
-        !text.isEmpty() && text.size() <= longestShown &&
-        std::ranges::none_of(text, [](QChar c) { return c.isSpace() || c == u'"' || escaped(c); });
-    if (plain)
-        return text.toString();
-    QStringView kept = text.left(longestShown);
-    // Half of a surrogate pair is no character at all.
-    if (kept.size() < text.size() && !kept.isEmpty() && kept.back().isHighSurrogate())
-        kept.chop(1);
-    QString shown(u'"');
-    for (const QChar c : kept) {
-        if (c == u'\n')
-            shown += QStringLiteral("\\n");
-        else if (c == u'\t')
-            shown += QStringLiteral("\\t");
-        else if (c == u'\r')
-            shown += QStringLiteral("\\r");
-        else if (c == u'"' || c == u'\\') {
-            shown += u'\\';
-            shown += c;
-        } else if (escaped(c))
-            shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        else
-            shown += c;
-    }
-    if (kept.size() < text.size())
-        shown += u'…';
-    return shown + u'"';
 }
 
 QString shown(const QCommandLineOption &option, const QString &value) {
@@ -508,7 +512,11 @@ int dispatch(const QStringList &arguments, QTextStream &out) {
         "With --rules pathfinder, each creature is worth a fixed award by its Challenge\n"
         "Rating, whatever the party's level, and the characters share the total alike;\n"
         "a group 10 or more CRs below the average party level gives nothing. The\n"
-        "encounter is rated by its CR in place of the Encounter Level."));
+        "encounter is rated by its CR in place of the Encounter Level.\n"
+        "\n"
+        "brackenfold ledger keeps a campaign: the characters, every award and grant,\n"
+        "their totals and the next level. brackenfold ledger --help lists its commands."));
+
     const Options options;
     parser.addOptions(options.all());
     parser.addPositionalArgument(QStringLiteral("award"),
@@ -536,7 +544,7 @@ int dispatch(const QStringList &arguments, QTextStream &out) {
     }
     if (command.first() != u"award") {
         throw BadArgument{shownText(command.first()),
-                          QStringLiteral("unknown command; the command is award")};
+                          QStringLiteral("unknown command; the commands are award and ledger")};
     }
     if (command.size() > 1) {
         throw BadArgument{shownText(command.at(1)),
@@ -563,6 +571,8 @@ QStringList awardOptions() {
 }
 
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err) {
+    if (arguments.value(1) == u"ledger")
+        return runLedger(arguments.mid(2), out, err);
     int status = Success;
     // Nothing goes to the output before the whole command line has been read.
     QString output;

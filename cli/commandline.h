@@ -22,6 +22,10 @@ enum Status {
 int run(const QStringList &arguments);
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
 
+// Text from outside as a message shows it: as it is when it is short, plain and visible;
+// otherwise quoted, its control characters escaped, and cut with "…".
+QString shownText(QStringView text);
+
 // The award command's options, as --name, in the order its help lists them.
 QStringList awardOptions();
 

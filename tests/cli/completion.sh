@@ -27,7 +27,7 @@ expect() {
     fi
 }
 
-expect "award --help --version" brackenfold ""
+expect "award ledger --help --version" brackenfold ""
 expect "award" brackenfold aw
 expect "award" brackenfold -style fusion a
 expect "--players" brackenfold award --pl
@@ -67,8 +67,28 @@ expect "--cr --creatures" brackenfold award -players 4 --level 9 --c
 expect "--creatures" brackenfold award --players=4 --level 9 --cr 12 --c
 expect "--group" brackenfold award --players 4 --level 9 --group 1x2 --gr
 
+expect "leave level-up" brackenfold ledger le
+expect "leave level-up" brackenfold ledger --campaign /tmp/c.brackenfold le
+expect "--split --story" brackenfold ledger grant 100 --s
+expect "d20 pathfinder" brackenfold ledger settings --rules ""
+expect "slow" brackenfold ledger settings --track s
+expect "csv" brackenfold ledger export --format c
+expect "" brackenfold ledger grant --note ""
+
+# Each ledger command's options, as its own help lists them, all offered after it.
+for command in show add rename leave return award grant level-up log undo redo export settings; do
+    listed=$("$program" ledger "$command" --help | grep -o -- '^  --[a-z-]*' | tr -d ' ' | sort -u)
+    offered_options=$(offered brackenfold ledger "$command" -- | tr ' ' '\n' | sort -u)
+    if [ "$listed" != "$offered_options" ]; then
+        echo "completion: ledger $command --help lists $(echo $listed), completion offers" \
+            "$(echo $offered_options)" >&2
+        failures=$((failures + 1))
+    fi
+done
+
 # The help's options of the award command, --version aside, all offered after it.
-listed=$("$program" --help | grep -o -- '--[a-z]*' | grep -v -x -e --version | sort -u)
+# --campaign is the ledger's, in the usage line that names the ledger command.
+listed=$("$program" --help | grep -o -- '--[a-z]*' | grep -v -x -e --version -e --campaign | sort -u)
 offered_options=$(offered brackenfold award -- | tr ' ' '\n' | sort -u)
 if [ "$listed" != "$offered_options" ]; then
     echo "completion: the help lists $(echo $listed), completion offers $(echo $offered_options)" >&2

@@ -2,11 +2,15 @@
 # usage: examples.sh PROGRAM FILE...
 # Runs each example of the command line shown in the FILEs, a "$ brackenfold ..." line in a
 # manual page's .EX block or in a Markdown file's indented code block, and checks that the
-# lines shown after it are what PROGRAM prints.
+# lines shown after it are what PROGRAM prints. The ledger's examples of each FILE run in
+# order on a campaign of their own in a temporary folder, as one session.
 set -euo pipefail
 program=$1
 shift
 failures=0 examples=0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_CACHE_HOME="$work/cache"
 
 # One record per line: "run COMMAND", "out LINE" for each line shown after it, "end".
 examples_in() {
@@ -38,6 +42,7 @@ examples_in() {
 
 for file; do
     command= expected=
+    export BRACKENFOLD_CAMPAIGN="$work/$(basename "$file").brackenfold"
     while IFS= read -r record; do
         case $record in
         "run "*)

@@ -30,5 +30,13 @@ for option in $("$program" --help | grep -o -- '--[a-z]*' | sort -u); do
     grep -q -- "$option" "$work/rendered" || fail "$option is not described"
 done
 
+# Each ledger command, and the options its own help lists.
+for command in show add rename leave return award grant level-up log undo redo export settings; do
+    grep -q -- "$command" "$work/rendered" || fail "ledger $command is not described"
+    for option in $("$program" ledger "$command" --help | grep -o -- '^  --[a-z-]*'); do
+        grep -q -- "$option" "$work/rendered" || fail "ledger $command $option is not described"
+    done
+done
+
 [ "$failures" -eq 0 ] || exit 1
 echo "man page: $(wc -l <"$work/rendered") lines, no warnings, every option described"

@@ -548,7 +548,7 @@ void TestCommandLine::badInput_data() {
     QTest::newRow("unknown option without a command")
         << QStringList{"--verbose"} << "--verbose: " + options;
     QTest::newRow("unknown command")
-        << QStringList{"awards"} << "awards: unknown command; the command is award";
+        << QStringList{"awards"} << "awards: unknown command; the commands are award and ledger";
     QTest::newRow("options without the command")
         << QStringList{"--players", "4", "--level", "9", "--cr", "12"}
         << "no command: options such as --players come after the command award, as in "
@@ -582,7 +582,8 @@ void TestCommandLine::badInput_data() {
         << "--levels \"1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,…\": " + levelsAllowed;
     QTest::newRow("a long unknown command is cut too")
         << QStringList{QString(100, u'a')}
-        << "\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa…\": unknown command; the command is award";
+        << "\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa…\": unknown command; the commands are award "
+           "and ledger";
     QTest::newRow("Qt's -platform given with award")
         << awardCommand(window + "--cr 12 -platform bogus")
         << "-platform: a window option; award opens no window";
@@ -614,7 +615,8 @@ void TestCommandLine::helpAndVersion_data() {
         QStringLiteral("Usage: brackenfold [Qt options]\n"
                        "       brackenfold award (--players N --level L | --levels L,L,...)\n"
                        "                         (--cr CR [--creatures K] | --group CRxCOUNT...)\n"
-                       "                         [--rules d20|pathfinder] [--json]\n\n");
+                       "                         [--rules d20|pathfinder] [--json]\n"
+                       "       brackenfold ledger [--campaign FILE] [COMMAND] [OPTIONS]\n\n");
     QTest::newRow("--version") << QStringList{"--version"} << "brackenfold 1.2\n";
     QTest::newRow("-v") << QStringList{"-v"} << "brackenfold 1.2\n";
     QTest::newRow("--help") << QStringList{"--help"} << usage;

@@ -1,0 +1,752 @@
+#include "ledgercommand.h"
+
+#include "campaign.h"
+#include "commandline.h"
+#include "encounter.h"
+
+#include <QCommandLineParser>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+
+namespace cli {
+
+namespace {
+
+// An argument the command does not take: exit 2 with the one line, then the hint.
+struct BadLedgerArgument {
+    QString message;
+};
+
+QCommandLineOption valueOption(const QString &name, const QString &description,
+                               const QString &valueName) {
+    return QCommandLineOption(name, description, valueName);
+}
+
+QCommandLineOption flag(const QString &name, const QString &description) {
+    return QCommandLineOption(name, description);
+}
+
+struct Command {
+    QString name;
+    QString summary;
+    // After "brackenfold ledger [--campaign FILE] NAME".
+    QString usage;
+    QList<QCommandLineOption> options;
+    // A positional word the command takes, if any, and how many.
+    QStringList positionals;
+    std::function<void(const QCommandLineParser &, const QStringList &, const QString &,
+                       QTextStream &)>
+        run;
+};
+
+QString shownOption(const QString &name) {
+    return QStringLiteral("--") + name;
+}
+
+QString onlyValue(const QCommandLineParser &parser, const QString &name) {
+    const QStringList values = parser.values(name);
+    if (values.size() > 1)
+        throw BadLedgerArgument{shownOption(name) + QStringLiteral(": given more than once")};
+    return values.value(0);
+}
+
+qint64 integer(const QString &text, const QString &what, qint64 lowest, qint64 highest) {
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value < lowest || value > highest) {
+        throw BadLedgerArgument{QStringLiteral("%1: %2 must be %3 to %4")
+                                    .arg(shownText(text), what)
+                                    .arg(lowest)
+                                    .arg(highest)};
+    }
+    return value;
+}
+
+bool onOff(const QString &text, const QString &option) {
+    if (text == u"on")
+        return true;
+    if (text == u"off")
+        return false;
+    throw BadLedgerArgument{QStringLiteral("%1 %2: give on or off").arg(shownOption(option), text)};
+}
+
+// The campaign's rules decide which Challenge Ratings there are.
+award::ChallengeRating challengeRating(const QString &text, award::Rules rules) {
+    const std::optional<award::ChallengeRating> rating =
+        award::challengeRatingFromText(text, rules);
+    if (!rating) {
+        throw BadLedgerArgument{
+            QStringLiteral("CR %1: the Challenge Rating must be %2")
+                .arg(shownText(text),
+                     rules == award::Rules::Pathfinder
+                         ? QStringLiteral("1 to 25 or one of 1/2, 1/3, 1/4, 1/6, 1/8 "
+                                          "under Pathfinder's rules")
+                         : QStringLiteral("1 to 20 or one of 1/2, 1/3, 1/4, 1/6, 1/8, "
+                                          "1/10"))};
+    }
+    return *rating;
+}
+
+QList<award::Group> groupsOf(const QCommandLineParser &parser, award::Rules rules) {
+    QList<award::Group> groups;
+    if (parser.isSet(QStringLiteral("group"))) {
+        if (parser.isSet(QStringLiteral("cr")) || parser.isSet(QStringLiteral("creatures"))) {
+            throw BadLedgerArgument{QStringLiteral("give either --group for each kind of "
+                                                   "creature, or --cr and --creatures")};
+        }
+        for (const QString &value : parser.values(QStringLiteral("group"))) {
+            const QStringList parts = value.split(u'x', Qt::KeepEmptyParts, Qt::CaseInsensitive);
+            if (parts.size() != 2)
+                throw BadLedgerArgument{
+                    QStringLiteral("--group %1: a group is CRxCOUNT, such as 12x2 or 1/2x4")
+                        .arg(shownText(value))};
+            groups.append({challengeRating(parts.at(0), rules),
+                           int(integer(parts.at(1), QStringLiteral("the number of creatures"), 1,
+                                       award::mostCreatures))});
+        }
+        return groups;
+    }
+    if (!parser.isSet(QStringLiteral("cr")))
+        throw BadLedgerArgument{QStringLiteral("award needs --cr (and --creatures), or --group")};
+    int count = 1;
+    if (parser.isSet(QStringLiteral("creatures"))) {
+        count = int(integer(onlyValue(parser, QStringLiteral("creatures")),
+                            QStringLiteral("the number of creatures"), 1, award::mostCreatures));
+    }
+    groups.append({challengeRating(onlyValue(parser, QStringLiteral("cr")), rules), count});
+    return groups;
+}
+
+ledger::Sharers sharersOf(const QCommandLineParser &parser) {
+    const QStringList only = parser.values(QStringLiteral("only"));
+    const QStringList without = parser.values(QStringLiteral("without"));
+    if (!only.isEmpty() && !without.isEmpty())
+        throw BadLedgerArgument{QStringLiteral("give either --only or --without, not both")};
+    if (!only.isEmpty())
+        return {ledger::Sharers::Mode::Only, only};
+    if (!without.isEmpty())
+        return {ledger::Sharers::Mode::Without, without};
+    return {};
+}
+
+QString readyText(std::optional<int> level) {
+    return level ? QStringLiteral(", ready for level %1").arg(*level) : QString();
+}
+
+void writeShares(QTextStream &out, const ledger::Outcome &outcome) {
+    for (const ledger::ShareOutcome &share : outcome.shares) {
+        out << share.name << ": " << share.xp << " XP";
+        if (share.withheld)
+            out << " (" << share.withheld << " withheld: one level at a time)";
+        out << ", total " << share.total << readyText(share.readyFor) << '\n';
+    }
+}
+
+QString reasonText(award::NoAward reason) {
+    return reason == award::NoAward::TooStrong ? QStringLiteral("too strong")
+                                               : QStringLiteral("too weak");
+}
+
+QString padded(const QString &text, qsizetype width, bool right) {
+    return right ? text.rightJustified(width) : text.leftJustified(width);
+}
+
+// Columns as wide as their widest cell, numbers to the right; a row of one cell is a
+// heading, written as it is.
+void writeTable(QTextStream &out, const QList<QStringList> &rows, const QList<bool> &right) {
+    QList<qsizetype> widths(right.size(), 0);
+    for (const QStringList &row : rows) {
+        for (qsizetype i = 0; row.size() > 1 && i < row.size() && i < widths.size(); ++i)
+            widths[i] = std::max(widths[i], row.at(i).size());
+    }
+    for (const QStringList &row : rows) {
+        if (row.size() == 1) {
+            out << row.first() << '\n';
+            continue;
+        }
+        QStringList cells;
+        for (qsizetype i = 0; i < row.size(); ++i)
+            cells.append(padded(row.at(i), widths.value(i), right.value(i)));
+        out << cells.join(QStringLiteral("  ")).trimmed() << '\n';
+    }
+}
+
+QString optionalNumber(std::optional<qint64> value) {
+    return value ? QString::number(*value) : QStringLiteral("-");
+}
+
+void show(const ledger::Campaign &campaign, bool json, QTextStream &out) {
+    const QList<ledger::Character> characters = campaign.characters();
+    if (json) {
+        QJsonArray list;
+        for (const ledger::Character &character : characters) {
+            const auto nullable = [](std::optional<qint64> value) {
+                return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+            };
+            list.append(
+                QJsonObject{{QStringLiteral("name"), character.name},
+                            {QStringLiteral("level"), character.level},
+                            {QStringLiteral("xp"), character.xp},
+                            {QStringLiteral("next_level_xp"), nullable(character.nextLevelXp)},
+                            {QStringLiteral("to_next_level"), nullable(character.toNextLevel)},
+                            {QStringLiteral("ready"), character.readyFor.has_value()},
+                            {QStringLiteral("in_party"), character.inParty}});
+        }
+        out << QJsonDocument(QJsonObject{{QStringLiteral("characters"), list}})
+                   .toJson(QJsonDocument::Compact)
+            << '\n';
+        return;
+    }
+    if (characters.isEmpty()) {
+        out << "No characters yet: brackenfold ledger add NAME --level L adds one.\n";
+        return;
+    }
+    QList<QStringList> rows{{QStringLiteral("Name"), QStringLiteral("Level"), QStringLiteral("XP"),
+                             QStringLiteral("Next level"), QStringLiteral("Needed"), QString()}};
+    bool leftHeading = false;
+    for (const ledger::Character &character : characters) {
+        if (!character.inParty && !leftHeading) {
+            rows.append({QStringLiteral("Left the party:")});
+            leftHeading = true;
+        }
+        rows.append(
+            {character.name, QString::number(character.level), QString::number(character.xp),
+             optionalNumber(character.nextLevelXp), optionalNumber(character.toNextLevel),
+             character.readyFor ? QStringLiteral("ready for level %1").arg(*character.readyFor)
+                                : QString()});
+    }
+    writeTable(out, rows, {false, true, true, true, true, false});
+}
+
+void writeEntry(QTextStream &out, const ledger::Entry &entry) {
+    out << '#' << entry.number << "  " << entry.time.toUTC().toString(Qt::ISODate) << "  "
+        << ledger::entryKindName(entry.kind);
+    if (entry.undone)
+        out << " (undone)";
+    if (!entry.note.isEmpty())
+        out << "  " << entry.note;
+    out << '\n';
+    for (const ledger::Share &share : entry.shares) {
+        out << "    " << share.name << ", level " << share.level << ": " << share.xp << " XP";
+        if (share.withheld)
+            out << ", " << share.withheld << " withheld";
+        out << '\n';
+    }
+}
+
+void log(const ledger::Campaign &campaign, bool json, QTextStream &out) {
+    if (json) {
+        out << campaign.exported(ledger::ExportFormat::Json);
+        return;
+    }
+    constexpr qint64 page = 1000;
+    const qint64 count = campaign.entryCount();
+    for (qint64 offset = 0; offset < count; offset += page) {
+        for (const ledger::Entry &entry : campaign.entries(offset, page))
+            writeEntry(out, entry);
+    }
+}
+
+void writeSettings(QTextStream &out, const ledger::Settings &settings) {
+    out << "rules: " << award::rulesName(settings.rules) << '\n';
+    if (settings.rules == award::Rules::Pathfinder)
+        out << "track: " << award::trackName(settings.track) << '\n';
+    out << "one level at a time: " << (settings.oneLevelAtATime ? "on" : "off") << '\n';
+}
+
+QList<Command> commands() {
+    const QCommandLineOption json =
+        flag(QStringLiteral("json"), QStringLiteral("Print one JSON object instead of text."));
+    const QCommandLineOption note =
+        valueOption(QStringLiteral("note"), QStringLiteral("Why: kept with the entry in the log."),
+                    QStringLiteral("TEXT"));
+    const QCommandLineOption only =
+        valueOption(QStringLiteral("only"),
+                    QStringLiteral("Exactly this character shares it; repeat for each of them."),
+                    QStringLiteral("NAME"));
+    const QCommandLineOption without = valueOption(
+        QStringLiteral("without"),
+        QStringLiteral("The party shares it less this character; repeat for each of them."),
+        QStringLiteral("NAME"));
+    using Parser = const QCommandLineParser &;
+    using Words = const QStringList &;
+    using Path = const QString &;
+
+    return {
+        {QStringLiteral("show"),
+         QStringLiteral("The party, then those who left: level, XP, the XP of the next level, "
+                        "what is still needed, and who is ready for the next level. The "
+                        "default command."),
+         QStringLiteral("[--json]"),
+         {json},
+         {},
+         [](Parser parser, Words, Path path, QTextStream &out) {
+             const ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
+             show(campaign, parser.isSet(QStringLiteral("json")), out);
+         }},
+        {QStringLiteral("add"),
+         QStringLiteral("A character joins the party, with the XP of their level unless --xp "
+                        "gives more."),
+         QStringLiteral("NAME --level L [--xp X]"),
+         {valueOption(QStringLiteral("level"), QStringLiteral("The character's level, 1 to 20."),
+                      QStringLiteral("L")),
+          valueOption(QStringLiteral("xp"),
+                      QStringLiteral("Their XP: at least the XP of their level, less than that "
+                                     "of the level after the next."),
+                      QStringLiteral("X"))},
+         {QStringLiteral("NAME")},
+         [](Parser parser, Words words, Path path, QTextStream &out) {
+             if (!parser.isSet(QStringLiteral("level")))
+                 throw BadLedgerArgument{QStringLiteral("add needs --level")};
+             const int level = int(integer(onlyValue(parser, QStringLiteral("level")),
+                                           QStringLiteral("the level"), 1, award::highestLevel));
+             std::optional<qint64> xp;
+             if (parser.isSet(QStringLiteral("xp"))) {
+                 xp = integer(onlyValue(parser, QStringLiteral("xp")), QStringLiteral("the XP"), 0,
+                              std::numeric_limits<qint32>::max());
+             }
+             ledger::Campaign campaign(path);
+             const ledger::Outcome outcome = campaign.add(words.at(0), level, xp);
+             const ledger::ShareOutcome &added = outcome.shares.constFirst();
+             out << added.name << " joins the party at level " << added.level << " with "
+                 << added.total << " XP" << readyText(added.readyFor) << '\n';
+         }},
+        {QStringLiteral("rename"),
+         QStringLiteral("A character takes a new name."),
+         QStringLiteral("NAME NEW"),
+         {},
+         {QStringLiteral("NAME"), QStringLiteral("NEW")},
+         [](Parser, Words words, Path path, QTextStream &out) {
+             ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
+             const ledger::Outcome outcome = campaign.rename(words.at(0), words.at(1));
+             out << words.at(0).trimmed() << " is now " << outcome.shares.constFirst().name << '\n';
+         }},
+        {QStringLiteral("leave"),
+         QStringLiteral("A character leaves the party, keeping their XP; they share nothing "
+                        "until they return."),
+         QStringLiteral("NAME"),
+         {},
+         {QStringLiteral("NAME")},
+         [](Parser, Words words, Path path, QTextStream &out) {
+             ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
+             out << campaign.leave(words.at(0)).shares.constFirst().name << " has left the party\n";
+         }},
+        {QStringLiteral("return"),
+         QStringLiteral("A character who left comes back."),
+         QStringLiteral("NAME"),
+         {},
+         {QStringLiteral("NAME")},
+         [](Parser, Words words, Path path, QTextStream &out) {
+             ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
+             out << campaign.comeBack(words.at(0)).shares.constFirst().name
+                 << " is back in the party\n";
+         }},
+        {QStringLiteral("award"),
+         QStringLiteral("Records the award for an encounter: each sharer's share from the "
+                        "table at their own level, as brackenfold award --levels gives it."),
+         QStringLiteral("(--cr CR [--creatures K] | --group CRxCOUNT...)\n"
+                        "       [--only NAME... | --without NAME...] [--note TEXT]"),
+         {valueOption(QStringLiteral("cr"),
+                      QStringLiteral("The creatures' Challenge Rating: 1 to 20, or 1/2, 1/3, "
+                                     "1/4, 1/6, 1/8, 1/10."),
+                      QStringLiteral("CR")),
+          valueOption(QStringLiteral("creatures"),
+                      QStringLiteral("How many creatures, 1 to 25; one if not given."),
+                      QStringLiteral("K")),
+          valueOption(QStringLiteral("group"),
+                      QStringLiteral("COUNT creatures of Challenge Rating CR, such as 12x2 or "
+                                     "1/2x4; give one for each kind of creature."),
+                      QStringLiteral("CRxCOUNT")),
+          only, without, note},
+         {},
+         [](Parser parser, Words, Path path, QTextStream &out) {
+             ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
+             ledger::AwardRequest request;
+             request.groups = groupsOf(parser, campaign.settings().rules);
+             request.sharers = sharersOf(parser);
+             request.note = onlyValue(parser, QStringLiteral("note"));
+             const ledger::Outcome outcome = campaign.award(request);
+             writeShares(out, outcome);
+             if (outcome.encounterLevel)
+                 out << "EL " << *outcome.encounterLevel << '\n';
+             else if (outcome.encounterChallengeRating)
+                 out << "CR " << award::challengeRatingText(*outcome.encounterChallengeRating)
+                     << " encounter\n";
+             else
+                 out << "EL below 1\n";
+             for (qsizetype i = 0; i < outcome.groups.size(); ++i) {
+                 for (const award::LevelWithoutAward &none : outcome.groups.at(i).withoutAward) {
+                     out << "No award for " << award::creaturesText(request.groups.at(i))
+                         << " at level " << none.level << ": " << reasonText(none.reason)
+                         << " for the level\n";
+                 }
+             }
+         }},
+        {QStringLiteral("grant"),
+         QStringLiteral("Ad-hoc or story XP with a reason: XP to each of them, or with --split "
+                        "divided among them. XP may be negative, as a penalty; no total goes "
+                        "below 0."),
+         QStringLiteral("(XP | --story) (--to NAME... | --party) [--split] --note TEXT"),
+         {valueOption(QStringLiteral("to"),
+                      QStringLiteral("This character gets it; repeat for each of them."),
+                      QStringLiteral("NAME")),
+          flag(QStringLiteral("party"), QStringLiteral("Everyone in the party gets it.")),
+          flag(QStringLiteral("split"),
+               QStringLiteral("Divide XP among them (truncated) instead of giving it to each.")),
+          flag(QStringLiteral("story"),
+               QStringLiteral("Pathfinder only, instead of XP: a story award, twice the Total XP "
+                              "of a CR equal to their average party level, divided among them "
+                              "as an award is.")),
+          note},
+         {QStringLiteral("XP")},
+         [](Parser parser, Words words, Path path, QTextStream &out) {
+             const QStringList to = parser.values(QStringLiteral("to"));
+             const bool party = parser.isSet(QStringLiteral("party"));
+             if (to.isEmpty() == !party)
+                 throw BadLedgerArgument{QStringLiteral("grant needs either --to NAME or --party")};
+             if (!parser.isSet(QStringLiteral("note")))
+                 throw BadLedgerArgument{QStringLiteral("grant needs --note TEXT that says why")};
+             ledger::GrantRequest request;
+             request.story = parser.isSet(QStringLiteral("story"));
+             if (request.story && !words.isEmpty())
+                 throw BadLedgerArgument{QStringLiteral("give either XP or --story, not both")};
+             if (!request.story && words.isEmpty())
+                 throw BadLedgerArgument{QStringLiteral("grant needs XP, or --story")};
+             if (request.story && parser.isSet(QStringLiteral("split")))
+                 throw BadLedgerArgument{QStringLiteral("a story award is always divided; "
+                                                        "--split goes with XP")};
+             if (!request.story)
+                 request.xp =
+                     integer(words.at(0), QStringLiteral("the XP"), -100'000'000, 100'000'000);
+             request.split = parser.isSet(QStringLiteral("split"));
+             request.note = onlyValue(parser, QStringLiteral("note"));
+             if (!party)
+                 request.sharers = {ledger::Sharers::Mode::Only, to};
+             ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
+             writeShares(out, campaign.grant(request));
+         }},
+        {QStringLiteral("level-up"),
+         QStringLiteral("Raises a character's level by one when their XP makes them ready; "
+                        "never past 20."),
+         QStringLiteral("NAME [--anyway]"),
+         {flag(QStringLiteral("anyway"),
+               QStringLiteral("Level up even when not ready (milestone play)."))},
+         {QStringLiteral("NAME")},
+         [](Parser parser, Words words, Path path, QTextStream &out) {
+             ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
+             const ledger::ShareOutcome character =
+                 campaign.levelUp(words.at(0), parser.isSet(QStringLiteral("anyway")))
+                     .shares.constFirst();
+             out << character.name << " is now level " << character.level
+                 << readyText(character.readyFor) << '\n';
+         }},
+        {QStringLiteral("log"),
+         QStringLiteral("Every entry in order: its number, time (UTC), kind, note and shares; "
+                        "undone entries are marked."),
+         QStringLiteral("[--json]"),
+         {json},
+         {},
+         [](Parser parser, Words, Path path, QTextStream &out) {
+             const ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
+             log(campaign, parser.isSet(QStringLiteral("json")), out);
+         }},
+        {QStringLiteral("undo"),
+         QStringLiteral("Undoes the last entry not yet undone. It stays in the log, marked."),
+         QString(),
+         {},
+         {},
+         [](Parser, Words, Path path, QTextStream &out) {
+             ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
+             out << "Undone: ";
+             writeEntry(out, campaign.undo());
+         }},
+        {QStringLiteral("redo"),
+         QStringLiteral("Restores the entry undone last, unless a new entry came since."),
+         QString(),
+         {},
+         {},
+         [](Parser, Words, Path path, QTextStream &out) {
+             ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
+             out << "Redone: ";
+             writeEntry(out, campaign.redo());
+         }},
+        {QStringLiteral("export"),
+         QStringLiteral("The whole campaign: CSV (one row per share) for a spreadsheet, JSON as "
+                        "log --json, Markdown (the party, then the log) for a forum or a chat."),
+         QStringLiteral("--format csv|json|markdown"),
+         {valueOption(QStringLiteral("format"), QStringLiteral("csv, json or markdown."),
+                      QStringLiteral("FORMAT"))},
+         {},
+         [](Parser parser, Words, Path path, QTextStream &out) {
+             const QString format = onlyValue(parser, QStringLiteral("format"));
+             ledger::ExportFormat chosen = ledger::ExportFormat::Csv;
+             if (format == u"json")
+                 chosen = ledger::ExportFormat::Json;
+             else if (format == u"markdown")
+                 chosen = ledger::ExportFormat::Markdown;
+             else if (format != u"csv")
+                 throw BadLedgerArgument{
+                     QStringLiteral("--format %1: the format is csv, json or markdown")
+                         .arg(format.isEmpty() ? QStringLiteral("missing") : shownText(format))};
+             const ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
+             out << campaign.exported(chosen);
+         }},
+        {QStringLiteral("settings"),
+         QStringLiteral("Shows the campaign's settings, or changes them from the next entry "
+                        "on; entries already made keep what they gave."),
+         QStringLiteral("[--rules d20|pathfinder [--track slow|medium|fast]]\n"
+                        "       [--one-level-at-a-time on|off]"),
+         {valueOption(QStringLiteral("rules"),
+                      QStringLiteral("d20 (the award table; a new campaign's) or pathfinder "
+                                     "(Total XP by Challenge Rating). One level at a time "
+                                     "follows: on under d20, off under Pathfinder, unless "
+                                     "given."),
+                      QStringLiteral("RULES")),
+          valueOption(QStringLiteral("track"),
+                      QStringLiteral("Pathfinder's advancement: slow, medium (unless named) or "
+                                     "fast."),
+                      QStringLiteral("TRACK")),
+          valueOption(QStringLiteral("one-level-at-a-time"),
+                      QStringLiteral("on: a share that would take a character to or past the XP "
+                                     "of their level + 2 stops 1 XP short of it, the rest "
+                                     "withheld; off: no limit."),
+                      QStringLiteral("on|off"))},
+         {},
+         [](Parser parser, Words, Path path, QTextStream &out) {
+             const QString oneLevelOption = QStringLiteral("one-level-at-a-time");
+             const QString rulesOption = QStringLiteral("rules");
+             const QString trackOption = QStringLiteral("track");
+             if (!parser.isSet(oneLevelOption) && !parser.isSet(rulesOption) &&
+                 !parser.isSet(trackOption)) {
+                 const ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
+                 writeSettings(out, campaign.settings());
+                 return;
+             }
+             std::optional<award::Rules> rules;
+             if (parser.isSet(rulesOption)) {
+                 const QString name = onlyValue(parser, rulesOption);
+                 rules = award::rulesFromName(name);
+                 if (!rules)
+                     throw BadLedgerArgument{
+                         QStringLiteral("--rules %1: the rules are d20 or pathfinder")
+                             .arg(shownText(name))};
+             }
+             std::optional<award::Track> track;
+             if (parser.isSet(trackOption)) {
+                 const QString name = onlyValue(parser, trackOption);
+                 track = award::trackFromName(name);
+                 if (!track)
+                     throw BadLedgerArgument{
+                         QStringLiteral("--track %1: the track is slow, medium or fast")
+                             .arg(shownText(name))};
+             }
+             std::optional<bool> oneLevel;
+             if (parser.isSet(oneLevelOption))
+                 oneLevel = onOff(onlyValue(parser, oneLevelOption), oneLevelOption);
+             ledger::Campaign campaign(path);
+             ledger::Settings settings = campaign.settings();
+             if (track && rules.value_or(settings.rules) != award::Rules::Pathfinder)
+                 throw BadLedgerArgument{QStringLiteral("--track is Pathfinder's; give "
+                                                        "--rules pathfinder with it")};
+             if (rules && *rules != settings.rules)
+                 settings = ledger::Settings::forRules(*rules);
+             if (track)
+                 settings.track = *track;
+             if (oneLevel)
+                 settings.oneLevelAtATime = *oneLevel;
+             campaign.changeSettings(settings);
+             writeSettings(out, settings);
+         }},
+    };
+}
+
+QString usageLine(const Command &command) {
+    QString line = QStringLiteral("Usage: brackenfold ledger [--campaign FILE] ") + command.name;
+    if (!command.usage.isEmpty())
+        line += u' ' + command.usage;
+    return line;
+}
+
+QString ledgerHelp(const QList<Command> &list) {
+    QString text = QStringLiteral(
+        "Usage: brackenfold ledger [--campaign FILE] [COMMAND] [OPTIONS]\n"
+        "\n"
+        "The party ledger: named characters, every award and grant kept in a campaign file,\n"
+        "running totals and the next level. The campaign is FILE, else the file that the\n"
+        "environment variable BRACKENFOLD_CAMPAIGN names, else campaign.brackenfold in the\n"
+        "user's data folder; the first change creates it.\n"
+        "\n"
+        "Commands:\n");
+    for (const Command &command : list)
+        text += QStringLiteral("  %1%2\n").arg(command.name.leftJustified(10), command.usage);
+    text += QStringLiteral(
+        "\n"
+        "Options:\n"
+        "  --campaign FILE  The campaign file, on any command.\n"
+        "  -h, --help       Print this help, or with a command that command's help.\n"
+        "\n"
+        "brackenfold ledger COMMAND --help describes each command.\n");
+    return text;
+}
+
+QString commandHelp(const Command &command) {
+    QString text = usageLine(command) + QStringLiteral("\n\n") + command.summary +
+                   QStringLiteral("\n\nOptions:\n");
+    QList<QCommandLineOption> options = command.options;
+    options.append(valueOption(QStringLiteral("campaign"),
+                               QStringLiteral("The campaign file (default: $BRACKENFOLD_CAMPAIGN, "
+                                              "else campaign.brackenfold in the data folder)."),
+                               QStringLiteral("FILE")));
+    options.append(flag(QStringLiteral("help"), QStringLiteral("Print this help and end.")));
+    for (const QCommandLineOption &option : std::as_const(options)) {
+        QString name = QStringLiteral("--") + option.names().constFirst();
+        if (!option.valueName().isEmpty())
+            name += u' ' + option.valueName();
+        text += QStringLiteral("  %1  %2\n").arg(name.leftJustified(28), option.description());
+    }
+    return text;
+}
+
+// A whole number with a sign, taken as a value and never as an option: grant -500.
+bool isSignedNumber(const QString &word) {
+    static const QRegularExpression number(QStringLiteral("^[-+][0-9]+$"));
+    return number.match(word).hasMatch();
+}
+
+// Whether the word is an option of the command that takes the next word as its value.
+bool takesValue(const Command &command, QStringView word) {
+    if (!word.startsWith(u'-') || word.contains(u'='))
+        return false;
+    while (word.startsWith(u'-'))
+        word = word.mid(1);
+    return word == u"campaign" ||
+           std::ranges::any_of(command.options, [word](const QCommandLineOption &option) {
+               return !option.valueName().isEmpty() && option.names().constFirst() == word;
+           });
+}
+
+int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Command> &list,
+                  QString *helpCommand) {
+    QString path;
+    qsizetype at = 0;
+    // Options before the command: the campaign and the help.
+    for (; at < arguments.size() && arguments.at(at).startsWith(u'-'); ++at) {
+        const QString &word = arguments.at(at);
+        if (word == u"--campaign" || word == u"-campaign") {
+            if (at + 1 == arguments.size())
+                throw BadLedgerArgument{
+                    QStringLiteral("--campaign needs a value: --campaign FILE")};
+            path = arguments.at(++at);
+        } else if (word.startsWith(QStringLiteral("--campaign="))) {
+            path = word.mid(QStringLiteral("--campaign=").size());
+        } else if (word == u"--help" || word == u"-h" || word == u"-help") {
+            out << ledgerHelp(list);
+            return 0;
+        } else {
+            throw BadLedgerArgument{shownText(word) +
+                                    QStringLiteral(": unknown option; a command comes "
+                                                   "first, as in brackenfold ledger show")};
+        }
+    }
+    const QString name = at < arguments.size() ? arguments.at(at) : QStringLiteral("show");
+    const auto command = std::ranges::find(list, name, &Command::name);
+    if (command == list.end()) {
+        QStringList names;
+        for (const Command &known : list)
+            names.append(known.name);
+        throw BadLedgerArgument{shownText(name) +
+                                QStringLiteral(": unknown command; the commands are ") +
+                                names.join(QStringLiteral(", "))};
+    }
+    *helpCommand = command->name;
+
+    QStringList rest = arguments.mid(at + 1);
+    QStringList signedNumbers;
+    // Values of options are left alone: --note -3 is a note.
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        const QString &word = rest.at(i);
+        const bool optionValue = i > 0 && takesValue(*command, rest.at(i - 1));
+        if (!optionValue && isSignedNumber(word) && command->positionals.contains(u"XP")) {
+            signedNumbers.append(word);
+            rest.removeAt(i--);
+        }
+    }
+
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOptions(command->options);
+    parser.addOption(valueOption(QStringLiteral("campaign"), QString(), QStringLiteral("FILE")));
+    parser.addOption(flag(QStringLiteral("help"), QString()));
+    parser.addOption(QCommandLineOption(QStringLiteral("h"), QString()));
+    if (!parser.parse(QStringList{QStringLiteral("brackenfold")} + rest)) {
+        QString problem = parser.errorText();
+        if (!parser.unknownOptionNames().isEmpty())
+            problem =
+                QStringLiteral("--%1: unknown option").arg(parser.unknownOptionNames().first());
+        throw BadLedgerArgument{problem};
+    }
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("h"))) {
+        out << commandHelp(*command);
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("campaign")))
+        path = onlyValue(parser, QStringLiteral("campaign"));
+    if (path.isEmpty())
+        path = ledger::Campaign::defaultPath();
+
+    QStringList words = signedNumbers + parser.positionalArguments();
+    // A story award is the one grant without XP; the command itself checks it.
+    const bool optionalWords = command->name == u"grant";
+    if (words.size() > command->positionals.size() ||
+        (words.size() < command->positionals.size() && !optionalWords)) {
+        if (words.size() > command->positionals.size()) {
+            throw BadLedgerArgument{shownText(words.at(command->positionals.size())) +
+                                    QStringLiteral(": unexpected argument")};
+        }
+        throw BadLedgerArgument{command->name + QStringLiteral(" needs ") +
+                                command->positionals.join(u' ')};
+    }
+    command->run(parser, words, path, out);
+    return 0;
+}
+
+} // namespace
+
+int runLedger(const QStringList &arguments, QTextStream &out, QTextStream &err) {
+    const QList<Command> list = commands();
+    QString output;
+    QTextStream buffer(&output);
+    QString helpCommand;
+    try {
+        ledgerCommand(arguments, buffer, list, &helpCommand);
+    } catch (const BadLedgerArgument &bad) {
+        err << "brackenfold ledger: " << bad.message << '\n'
+            << "Try 'brackenfold ledger "
+            << (helpCommand.isEmpty() ? QString() : helpCommand + u' ')
+            << "--help' for more information.\n";
+        err.flush();
+        return 2;
+    } catch (const ledger::Error &error) {
+        err << "brackenfold ledger: " << error.message() << '\n';
+        err.flush();
+        return error.kind() == ledger::Error::Kind::BadInput ? 2 : 1;
+    }
+    buffer.flush();
+    out << output;
+    out.flush();
+    if (out.status() != QTextStream::Ok) {
+        err << "brackenfold: the output could not be written\n";
+        err.flush();
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace cli

@@ -1,0 +1,1081 @@
+#include "campaign.h"
+
+#include "pathfinder.h"
+#include "schema.h"
+#include "storedtable.h"
+#include "verified.h"
+
+#include <QAtomicInteger>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QVariant>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <type_traits>
+#include <unistd.h>
+
+namespace ledger {
+
+Error::Error(Kind kind, const QString &message)
+    : std::runtime_error(message.toStdString())
+    , m_kind(kind)
+    , m_message(message) {}
+
+QString entryKindName(EntryKind kind) {
+    switch (kind) {
+    case EntryKind::Add:
+        return QStringLiteral("add");
+    case EntryKind::Rename:
+        return QStringLiteral("rename");
+    case EntryKind::Leave:
+        return QStringLiteral("leave");
+    case EntryKind::Return:
+        return QStringLiteral("return");
+    case EntryKind::Award:
+        return QStringLiteral("award");
+    case EntryKind::Grant:
+        return QStringLiteral("grant");
+    case EntryKind::LevelUp:
+        return QStringLiteral("level-up");
+    case EntryKind::Undo:
+        return QStringLiteral("undo");
+    case EntryKind::Redo:
+        return QStringLiteral("redo");
+    case EntryKind::Settings:
+        break;
+    }
+    return QStringLiteral("settings");
+}
+
+namespace {
+
+constexpr EntryKind allKinds[] = {
+    EntryKind::Add,   EntryKind::Rename,  EntryKind::Leave, EntryKind::Return, EntryKind::Award,
+    EntryKind::Grant, EntryKind::LevelUp, EntryKind::Undo,  EntryKind::Redo,   EntryKind::Settings,
+};
+
+std::optional<EntryKind> entryKindFromName(const QString &name) {
+    for (const EntryKind kind : allKinds) {
+        if (entryKindName(kind) == name)
+            return kind;
+    }
+    return std::nullopt;
+}
+
+// Longer than any one change takes, so that writers queue rather than fail.
+constexpr int busyTimeoutMilliseconds = 10000;
+
+// SQLite's primary result codes that say something about the file.
+enum SqliteCode {
+    SqlitePermission = 3,
+    SqliteBusy = 5,
+    SqliteLocked = 6,
+    SqliteReadOnly = 8,
+    SqliteInputOutput = 10,
+    SqliteCorrupt = 11,
+    SqliteFull = 13,
+    SqliteCannotOpen = 14,
+    SqliteNotADatabase = 26,
+};
+
+Error badInput(const QString &message) {
+    return Error(Error::Kind::BadInput, message);
+}
+
+// A name as the user reads it in a message, on one line whatever was typed.
+QString quotedName(const QString &name) {
+    QString shown;
+    for (const QChar c : name) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Other_Format ||
+            category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+            shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return u'"' + shown + u'"';
+}
+
+bool hasControlCharacter(const QString &text) {
+    return std::ranges::any_of(text, [](QChar c) {
+        const QChar::Category category = c.category();
+        return category == QChar::Other_Control || category == QChar::Separator_Line ||
+               category == QChar::Separator_Paragraph;
+    });
+}
+
+QString validName(const QString &given) {
+    const QString name = given.trimmed();
+    const qsizetype length = name.toUcs4().size();
+    if (length < 1 || length > longestName) {
+        throw badInput(QStringLiteral("%1: a name must be 1 to %2 characters")
+                           .arg(quotedName(given))
+                           .arg(longestName));
+    }
+    if (hasControlCharacter(name))
+        throw badInput(QStringLiteral("a name may not hold control characters or line breaks"));
+    return name;
+}
+
+QString validNote(const QString &note) {
+    if (hasControlCharacter(note))
+        throw badInput(QStringLiteral("a note may not hold control characters or line breaks"));
+    return note.trimmed();
+}
+
+bool sameName(const QString &a, const QString &b) {
+    return a.toCaseFolded() == b.toCaseFolded();
+}
+
+// A character as the entries make them, with the number that identifies them.
+struct Member {
+    qint64 id = 0;
+    QString name;
+    int level = 1;
+    qint64 xp = 0;
+    bool inParty = true;
+};
+
+struct State {
+    QList<Member> members;
+    Settings settings;
+
+    const Member &named(const QString &given) const {
+        const QString name = given.trimmed();
+        for (const Member &member : members) {
+            if (sameName(member.name, name))
+                return member;
+        }
+        throw badInput(
+            QStringLiteral("no character named %1 in the campaign").arg(quotedName(name)));
+    }
+
+    void checkNameIsFree(const QString &name, qint64 except = 0) const {
+        for (const Member &member : members) {
+            if (member.id != except && sameName(member.name, name)) {
+                throw badInput(QStringLiteral("the campaign already has a character named %1")
+                                   .arg(quotedName(member.name)));
+            }
+        }
+    }
+};
+
+Character characterOf(const Member &member, award::Advancement advancement) {
+    Character character;
+    character.name = member.name;
+    character.level = member.level;
+    character.xp = member.xp;
+    character.nextLevelXp = award::nextLevelXp(member.level, advancement);
+    if (character.nextLevelXp)
+        character.toNextLevel = std::max<qint64>(0, *character.nextLevelXp - member.xp);
+    character.readyFor = award::readyFor(member.level, member.xp, advancement);
+    character.inParty = member.inParty;
+    return character;
+}
+
+// A share that is about to be written, with the character it belongs to.
+struct NewShare {
+    const Member *member = nullptr;
+    QString name;
+    int level = 1;
+    qint64 xp = 0;
+    qint64 withheld = 0;
+    bool inParty = true;
+};
+
+NewShare unchanged(const Member &member) {
+    return {&member, member.name, member.level, 0, 0, member.inParty};
+}
+
+// The number of fsync-worthy syscalls is small; a failure here is reported, not ignored.
+bool syncDirectory(const QString &directory) {
+    const int descriptor = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY);
+    if (descriptor < 0)
+        return false;
+    const bool synced = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    return synced;
+}
+
+} // namespace
+
+struct Campaign::Private {
+    QString path;
+    QString connection;
+    QSqlDatabase database;
+    bool exists = false;
+    bool readOnly = false;
+    int version = schema::currentVersion;
+    qint64 dataVersion = -1;
+
+    ~Private() { detach(); }
+
+    QString fileName() const { return QDir::toNativeSeparators(path); }
+
+    Error fileProblem(const QString &what) const {
+        return Error(Error::Kind::FileProblem, fileName() + QStringLiteral(": ") + what);
+    }
+
+    Error fileProblem(const QSqlError &error) const {
+        bool ok = false;
+        const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+        switch (ok ? code : 0) {
+        case SqliteBusy:
+        case SqliteLocked:
+            return fileProblem(
+                QStringLiteral("still in use by another program after %1 seconds; nothing was "
+                               "changed, try again")
+                    .arg(busyTimeoutMilliseconds / 1000));
+        case SqliteFull:
+            return fileProblem(QStringLiteral("the disk is full; nothing was changed"));
+        case SqliteReadOnly:
+        case SqlitePermission:
+            return fileProblem(QStringLiteral("cannot be written; nothing was changed"));
+        case SqliteCorrupt:
+        case SqliteNotADatabase:
+            return fileProblem(QStringLiteral("not a Brackenfold campaign file, or damaged"));
+        case SqliteCannotOpen:
+            return fileProblem(QStringLiteral("cannot be opened"));
+        case SqliteInputOutput:
+            return fileProblem(QStringLiteral("could not be read or written (%1); nothing was "
+                                              "changed")
+                                   .arg(error.databaseText()));
+        default:
+            break;
+        }
+        return fileProblem(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+    }
+
+    QSqlQuery prepared(const QString &sql) const {
+        QSqlQuery query(database);
+        query.setForwardOnly(true);
+        if (!query.prepare(sql))
+            throw fileProblem(query.lastError());
+        return query;
+    }
+
+    void run(QSqlQuery &query) const {
+        if (!query.exec())
+            throw fileProblem(query.lastError());
+    }
+
+    void run(const QString &sql) const {
+        QSqlQuery query(database);
+        if (!query.exec(sql))
+            throw fileProblem(query.lastError());
+    }
+
+    QVariant single(const QString &sql) const {
+        QSqlQuery query = prepared(sql);
+        run(query);
+        if (!query.next())
+            throw fileProblem(query.lastError());
+        return query.value(0);
+    }
+
+    void detach() {
+        if (connection.isEmpty())
+            return;
+        database.close();
+        database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connection);
+        connection.clear();
+    }
+
+    void connect(const QString &file, bool asReadOnly) {
+        static QAtomicInteger<int> counter;
+        connection = QStringLiteral("brackenfold-campaign-%1").arg(++counter);
+        database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        if (!database.isValid())
+            throw fileProblem(QStringLiteral("Qt's SQLite driver (libqt6sql6-sqlite) is missing"));
+        database.setDatabaseName(file);
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMilliseconds);
+        if (asReadOnly)
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        database.setConnectOptions(options);
+        if (!database.open())
+            throw fileProblem(database.lastError());
+        // Before anything of the file's schema is used: a view or trigger in a file from
+        // someone else must not run functions with side effects.
+        run(QStringLiteral("PRAGMA trusted_schema = OFF"));
+        // A commit is on the disk before the command reports success, power cut included:
+        // FULL syncs the journal and the file at every commit, and EXTRA adds the sync of
+        // the folder after the journal is deleted, the moment a change is committed with a
+        // rollback journal; without it a power cut could bring the journal back and undo it.
+        run(QStringLiteral("PRAGMA synchronous = EXTRA"));
+    }
+
+    // Opens an existing file and checks it is a campaign of ours that this program reads,
+    // upgrading an older version when the file can be written.
+    void attach() {
+        const QFileInfo info(path);
+        if (info.isDir())
+            throw fileProblem(QStringLiteral("is a folder, not a campaign file"));
+        if (!info.isReadable())
+            throw fileProblem(QStringLiteral("cannot be read (no permission)"));
+        // Read from the file itself before SQLite opens it: SQLite would roll back a journal
+        // left beside another program's database, writing to a file that is not ours.
+        if (!carriesOurMark())
+            throw fileProblem(QStringLiteral("not a Brackenfold campaign file"));
+        // The rollback journal lives beside the file, so writing needs the folder too.
+        readOnly = !info.isWritable() || !QFileInfo(info.absolutePath()).isWritable();
+        connect(path, readOnly);
+
+        if (single(QStringLiteral("PRAGMA application_id")).toLongLong() != schema::applicationId) {
+            throw fileProblem(QStringLiteral("not a Brackenfold campaign file"));
+        }
+        version = single(QStringLiteral("PRAGMA user_version")).toInt();
+        if (version > schema::currentVersion) {
+            throw fileProblem(QStringLiteral("made by a newer version of Brackenfold (campaign "
+                                             "version %1; this one reads up to %2)")
+                                  .arg(version)
+                                  .arg(schema::currentVersion));
+        }
+        if (version < 1)
+            throw fileProblem(QStringLiteral("not a Brackenfold campaign file"));
+        // The check reads the whole file: once for each state of it is enough.
+        const std::optional<verified::Stamp> stamp = verified::stampOf(path);
+        if (!stamp || !verified::isKnown(path, *stamp)) {
+            if (single(QStringLiteral("PRAGMA quick_check")).toString() != u"ok")
+                throw fileProblem(QStringLiteral("damaged (the integrity check failed)"));
+            // Noted only when nothing wrote to the file while it was being checked.
+            if (stamp && verified::stampOf(path) == stamp)
+                verified::remember(path, *stamp);
+        }
+        checkSchema();
+        if (!readOnly) {
+            // A rollback journal, not write-ahead logging: the campaign stays one file that a
+            // game master can copy or mail whenever no program has it open, and opens from
+            // read-only media and network folders, where WAL's shared memory does not work.
+            if (single(QStringLiteral("PRAGMA journal_mode = DELETE")).toString() != u"delete")
+                throw fileProblem(QStringLiteral("its journal mode could not be set"));
+            if (version < schema::currentVersion)
+                upgrade();
+        }
+        dataVersion = single(QStringLiteral("PRAGMA data_version")).toLongLong();
+        exists = true;
+    }
+
+    // SQLite's header: its 16-byte signature, and the application id at byte 68, big-endian.
+    bool carriesOurMark() const {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw fileProblem(QStringLiteral("cannot be read (%1)").arg(file.errorString()));
+        const QByteArray header = file.read(100);
+        if (header.size() < 100 || !header.startsWith(QByteArrayView("SQLite format 3\0", 16)))
+            return false;
+        const auto byte = [&header](int at) {
+            return quint32(quint8(header.at(at)));
+        };
+        return (byte(68) << 24 | byte(69) << 16 | byte(70) << 8 | byte(71)) ==
+               quint32(schema::applicationId);
+    }
+
+    void checkSchema() {
+        bool ok = false;
+        const QStringList found = schema::schemaOf(database, &ok);
+        if (!ok)
+            throw fileProblem(QStringLiteral("not a Brackenfold campaign file, or damaged"));
+        if (found != schema::expectedSchema(version)) {
+            throw fileProblem(QStringLiteral("not a Brackenfold campaign file (its tables are "
+                                             "not ours)"));
+        }
+    }
+
+    void upgrade() {
+        run(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            // Another program may have upgraded it while this one waited.
+            version = single(QStringLiteral("PRAGMA user_version")).toInt();
+            checkSchema();
+            for (; version < schema::currentVersion; ++version) {
+                for (const QString &statement : schema::upgradeStatements(version))
+                    run(statement);
+            }
+            run(QStringLiteral("PRAGMA user_version = %1").arg(schema::currentVersion));
+            checkSchema();
+            run(QStringLiteral("COMMIT"));
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
+
+    void rollback() const {
+        QSqlQuery query(database);
+        query.exec(QStringLiteral("ROLLBACK"));
+    }
+
+    // A consistent view of the file for a reading of several queries.
+    template<typename Read> auto reading(Read read) const {
+        if (!exists)
+            return read(State{});
+        run(QStringLiteral("BEGIN"));
+        try {
+            auto result = read(loadState());
+            run(QStringLiteral("COMMIT"));
+            return result;
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
+
+    // One change, one transaction. The first change of a campaign that has no file yet
+    // creates it whole: in a file of its own beside it, put in place only once the change
+    // is committed, so that nobody ever sees a half-made campaign.
+    template<typename Change> std::invoke_result_t<Change, const State &> changing(Change change) {
+        if (!exists) {
+            if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+                attach();
+            else
+                return creating(change);
+        }
+        if (readOnly)
+            throw fileProblem(QStringLiteral("cannot be written (no permission); nothing was "
+                                             "changed"));
+        run(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            auto result = change(loadState());
+            const qint64 ours = single(QStringLiteral("PRAGMA data_version")).toLongLong();
+            run(QStringLiteral("COMMIT"));
+            rememberOwnChange(ours);
+            return result;
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
+
+    // A file that was whole, changed only by our own transaction, is whole: its new state
+    // needs no check at the next opening. Under a read lock, and only when no other program
+    // committed anything since ours.
+    void rememberOwnChange(qint64 ours) {
+        QSqlQuery query(database);
+        if (!query.exec(QStringLiteral("BEGIN")))
+            return;
+        if (query.exec(QStringLiteral("SELECT number FROM entries LIMIT 1")) &&
+            query.exec(QStringLiteral("PRAGMA data_version")) && query.next() &&
+            query.value(0).toLongLong() == ours) {
+            if (const std::optional<verified::Stamp> stamp = verified::stampOf(path))
+                verified::remember(path, *stamp);
+        }
+        query.finish();
+        query.exec(QStringLiteral("COMMIT"));
+    }
+
+    template<typename Change> std::invoke_result_t<Change, const State &> creating(Change change) {
+        const QFileInfo target(path);
+        if (!QDir().mkpath(target.absolutePath()))
+            throw fileProblem(QStringLiteral("its folder cannot be made"));
+        QTemporaryFile file(path + QStringLiteral(".XXXXXX.new"));
+        file.setAutoRemove(false);
+        if (!file.open())
+            throw fileProblem(QStringLiteral("cannot be created (%1)").arg(file.errorString()));
+        const QString made = file.fileName();
+        file.close();
+        const auto discard = [&] {
+            detach();
+            QFile::remove(made);
+            QFile::remove(made + QStringLiteral("-journal"));
+        };
+        try {
+            connect(made, false);
+            run(QStringLiteral("PRAGMA journal_mode = DELETE"));
+            run(QStringLiteral("BEGIN IMMEDIATE"));
+            QStringList statements = schema::createStatements();
+            for (int from = 1; from < schema::currentVersion; ++from)
+                statements += schema::upgradeStatements(from);
+            for (const QString &statement : std::as_const(statements))
+                run(statement);
+            run(QStringLiteral("PRAGMA application_id = %1").arg(schema::applicationId));
+            run(QStringLiteral("PRAGMA user_version = %1").arg(schema::currentVersion));
+            exists = true;
+            auto result = change(loadState());
+            run(QStringLiteral("COMMIT"));
+            detach();
+            exists = false;
+            const QByteArray from = QFile::encodeName(made);
+            const QByteArray to = QFile::encodeName(path);
+            if (::link(from.constData(), to.constData()) != 0) {
+                const int error = errno;
+                discard();
+                if (error == EEXIST) {
+                    // Another program made the campaign first: the change goes into theirs.
+                    attach();
+                    return changing(change);
+                }
+                throw fileProblem(QStringLiteral("cannot be created (%1)")
+                                      .arg(QString::fromLocal8Bit(std::strerror(error))));
+            }
+            QFile::remove(made);
+            if (!syncDirectory(target.absolutePath()))
+                throw fileProblem(QStringLiteral("its folder could not be written to the disk"));
+            attach();
+            return result;
+        } catch (...) {
+            exists = false;
+            discard();
+            throw;
+        }
+    }
+
+    State loadState(bool withMembers = true) const {
+        State state;
+        if (!exists)
+            return state;
+        if (withMembers) {
+            QSqlQuery query = prepared(QStringLiteral(
+                "SELECT shares.character, shares.name, shares.level, shares.in_party, totals.xp "
+                "FROM (SELECT character, MAX(entry) AS latest, SUM(xp) AS xp FROM shares "
+                "      JOIN entries ON entries.number = shares.entry "
+                "      WHERE entries.undone = 0 GROUP BY character) AS totals "
+                "JOIN shares ON shares.character = totals.character "
+                "           AND shares.entry = totals.latest "
+                "ORDER BY shares.character"));
+            run(query);
+            while (query.next()) {
+                state.members.append({query.value(0).toLongLong(), query.value(1).toString(),
+                                      query.value(2).toInt(), query.value(4).toLongLong(),
+                                      query.value(3).toBool()});
+            }
+        }
+        const bool pathfinderColumns = version >= 2;
+        QSqlQuery query = prepared(
+            pathfinderColumns
+                ? QStringLiteral("SELECT one_level_at_a_time, rules, track FROM settings "
+                                 "JOIN entries ON entries.number = settings.entry "
+                                 "WHERE entries.undone = 0 ORDER BY settings.entry DESC LIMIT 1")
+                : QStringLiteral("SELECT one_level_at_a_time FROM settings "
+                                 "JOIN entries ON entries.number = settings.entry "
+                                 "WHERE entries.undone = 0 ORDER BY settings.entry DESC LIMIT 1"));
+        run(query);
+        if (query.next()) {
+            state.settings.oneLevelAtATime = query.value(0).toBool();
+            if (pathfinderColumns) {
+                state.settings.rules =
+                    award::rulesFromName(query.value(1).toString()).value_or(award::Rules::D20);
+                state.settings.track =
+                    award::trackFromName(query.value(2).toString()).value_or(award::Track::Medium);
+            }
+        }
+        return state;
+    }
+
+    qint64 writeEntry(EntryKind kind, const QString &note, const QList<NewShare> &shares,
+                      qint64 target = 0) {
+        QSqlQuery entry = prepared(QStringLiteral(
+            "INSERT INTO entries (time, kind, note, undone, target) VALUES (?, ?, ?, 0, ?)"));
+        entry.addBindValue(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+        entry.addBindValue(entryKindName(kind));
+        entry.addBindValue(note.isNull() ? QStringLiteral("") : note);
+        entry.addBindValue(target ? QVariant(target) : QVariant(QMetaType(QMetaType::LongLong)));
+        run(entry);
+        const qint64 number = entry.lastInsertId().toLongLong();
+        QSqlQuery share = prepared(QStringLiteral(
+            "INSERT INTO shares (entry, character, name, level, xp, withheld, in_party) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        for (const NewShare &given : shares) {
+            // A character being added is known by this entry's own number.
+            share.addBindValue(number);
+            share.addBindValue(given.member ? given.member->id : number);
+            share.addBindValue(given.name);
+            share.addBindValue(given.level);
+            share.addBindValue(given.xp);
+            share.addBindValue(given.withheld);
+            share.addBindValue(given.inParty ? 1 : 0);
+            run(share);
+        }
+        return number;
+    }
+
+    QList<Entry> entries(qint64 offset, qint64 limit) const {
+        if (!exists || limit <= 0)
+            return {};
+        QSqlQuery query = prepared(QStringLiteral("SELECT number, time, kind, note, undone FROM "
+                                                  "entries ORDER BY number LIMIT ? OFFSET ?"));
+        query.addBindValue(limit);
+        query.addBindValue(std::max<qint64>(0, offset));
+        return entriesOf(query);
+    }
+
+    Entry entryNumbered(qint64 number) const {
+        QSqlQuery query = prepared(QStringLiteral(
+            "SELECT number, time, kind, note, undone FROM entries WHERE number = ?"));
+        query.addBindValue(number);
+        return entriesOf(query).value(0);
+    }
+
+    QList<Entry> entriesOf(QSqlQuery &query) const {
+        QList<Entry> page;
+        run(query);
+        while (query.next()) {
+            Entry entry;
+            entry.number = query.value(0).toLongLong();
+            entry.time = QDateTime::fromString(query.value(1).toString(), Qt::ISODate);
+            entry.kind = entryKindFromName(query.value(2).toString()).value_or(EntryKind::Add);
+            entry.note = query.value(3).toString();
+            entry.undone = query.value(4).toBool();
+            page.append(entry);
+        }
+        if (page.isEmpty())
+            return page;
+        QSqlQuery shares = prepared(QStringLiteral(
+            "SELECT entry, name, level, xp, withheld FROM shares WHERE entry BETWEEN ? AND ? "
+            "ORDER BY entry, character"));
+        shares.addBindValue(page.constFirst().number);
+        shares.addBindValue(page.constLast().number);
+        run(shares);
+        qsizetype at = 0;
+        while (shares.next()) {
+            const qint64 number = shares.value(0).toLongLong();
+            while (at < page.size() && page.at(at).number < number)
+                ++at;
+            if (at == page.size())
+                break;
+            if (page.at(at).number == number) {
+                page[at].shares.append({shares.value(1).toString(), shares.value(2).toInt(),
+                                        shares.value(3).toLongLong(),
+                                        shares.value(4).toLongLong()});
+            }
+        }
+        return page;
+    }
+
+    QList<const Member *> sharers(const State &state, const Sharers &chosen) const {
+        QList<const Member *> chosenMembers;
+        if (chosen.mode == Sharers::Mode::Only) {
+            for (const QString &name : chosen.names) {
+                const Member *member = &state.named(name);
+                if (chosenMembers.contains(member)) {
+                    throw badInput(
+                        QStringLiteral("%1 is named twice").arg(quotedName(member->name)));
+                }
+                chosenMembers.append(member);
+            }
+        } else {
+            QList<const Member *> without;
+            if (chosen.mode == Sharers::Mode::Without) {
+                for (const QString &name : chosen.names)
+                    without.append(&state.named(name));
+            }
+            for (const Member &member : state.members) {
+                if (member.inParty && !without.contains(&member))
+                    chosenMembers.append(&member);
+            }
+        }
+        if (chosenMembers.isEmpty())
+            throw badInput(QStringLiteral("no sharers: nobody in the party would share this"));
+        return chosenMembers;
+    }
+
+    // Each sharer's share of xp each, given as one level at a time allows.
+    QList<NewShare> given(const State &state, const QList<const Member *> &members,
+                          const QList<qint64> &xp) const {
+        QList<NewShare> shares;
+        for (qsizetype i = 0; i < members.size(); ++i) {
+            const Member &member = *members.at(i);
+            const award::Gain gain =
+                award::gain(member.level, member.xp, xp.at(i), state.settings.oneLevelAtATime,
+                            state.settings.advancement());
+            NewShare share = unchanged(member);
+            share.xp = gain.given;
+            share.withheld = gain.withheld;
+            shares.append(share);
+        }
+        return shares;
+    }
+
+    Outcome outcomeOf(const State &state, const QList<NewShare> &shares) const {
+        Outcome outcome;
+        outcome.rules = state.settings.rules;
+        for (const NewShare &share : shares) {
+            const qint64 before = share.member ? share.member->xp : 0;
+            const qint64 total = before + share.xp;
+            outcome.shares.append(
+                {share.name, share.level, share.xp, share.withheld, total,
+                 award::readyFor(share.level, total, state.settings.advancement())});
+        }
+        return outcome;
+    }
+
+    struct Planned {
+        Outcome outcome;
+        QList<NewShare> shares;
+        QString note;
+    };
+
+    Planned planAward(const State &state, const AwardRequest &request) const {
+        if (request.groups.isEmpty())
+            throw badInput(QStringLiteral("an award needs at least one group of creatures"));
+        const award::Rules rules = state.settings.rules;
+        for (const award::Group &group : request.groups) {
+            const QString rating = award::challengeRatingText(group.challengeRating);
+            // Known ratings only: both engines index their tables by the rating.
+            if (group.count < 1 || award::challengeRatingFromText(rating, rules) !=
+                                       std::optional(group.challengeRating)) {
+                throw badInput(QStringLiteral("%1 creatures of CR %2: not a group the %3 rules "
+                                              "know")
+                                   .arg(group.count)
+                                   .arg(rating, award::rulesName(rules)));
+            }
+        }
+        const QList<const Member *> members = sharers(state, request.sharers);
+        award::Party party;
+        for (const Member *member : members)
+            party.levels.append(member->level);
+        QList<qint64> xp;
+        Planned planned;
+        if (rules == award::Rules::Pathfinder) {
+            const award::pathfinder::Award result =
+                award::pathfinder::awardFor(party, request.groups);
+            xp = QList<qint64>(members.size(), result.shares.each.value_or(0));
+            planned.outcome.groups = result.shares.groups;
+            planned.outcome.encounterChallengeRating = result.encounterChallengeRating;
+            planned.outcome.total = result.shares.total.value_or(0);
+        } else {
+            const award::EncounterAward result =
+                award::awardFor(party, request.groups, award::storedTable);
+            for (const award::CharacterAward &character : result.characters)
+                xp.append(character.xp.value_or(0));
+            planned.outcome.groups = result.groups;
+            planned.outcome.encounterLevel = result.encounterLevel;
+            planned.outcome.total = result.total.value_or(0);
+        }
+        planned.shares = given(state, members, xp);
+        const Outcome details = planned.outcome;
+        planned.outcome = outcomeOf(state, planned.shares);
+        planned.outcome.groups = details.groups;
+        planned.outcome.encounterLevel = details.encounterLevel;
+        planned.outcome.encounterChallengeRating = details.encounterChallengeRating;
+        planned.outcome.total = details.total;
+        planned.note = validNote(request.note);
+        return planned;
+    }
+
+    Planned planGrant(const State &state, const GrantRequest &request) const {
+        const QString note = validNote(request.note);
+        if (note.isEmpty())
+            throw badInput(QStringLiteral("a grant needs a note that says why"));
+        if (request.story && state.settings.rules != award::Rules::Pathfinder) {
+            throw badInput(QStringLiteral("story awards follow Pathfinder's rules; this "
+                                          "campaign follows d20"));
+        }
+        if (!request.story && (request.xp < -maximumGrant || request.xp > maximumGrant)) {
+            throw badInput(
+                QStringLiteral("a grant must be %1 to %2 XP").arg(-maximumGrant).arg(maximumGrant));
+        }
+        const QList<const Member *> members = sharers(state, request.sharers);
+        qint64 total = request.split ? request.xp : request.xp * members.size();
+        qint64 each = request.split ? request.xp / members.size() : request.xp;
+        if (request.story) {
+            // Twice what a creature of a CR equal to the sharers' average party level is
+            // worth; an average below 1 or above 25 takes the nearest rating there is.
+            award::Party party;
+            for (const Member *member : members)
+                party.levels.append(member->level);
+            const int rating = std::clamp(award::pathfinder::averagePartyLevel(party), 1, 25);
+            total = 2 * award::pathfinder::totalXp({rating, 1}).value_or(0);
+            each = total / members.size();
+        }
+        Planned planned;
+        planned.shares = given(state, members, QList<qint64>(members.size(), each));
+        planned.outcome = outcomeOf(state, planned.shares);
+        planned.outcome.total = total;
+        planned.note = note;
+        return planned;
+    }
+
+    static constexpr qint64 maximumGrant = 100'000'000;
+};
+
+QString Campaign::defaultPath() {
+    const QString named = qEnvironmentVariable("BRACKENFOLD_CAMPAIGN");
+    if (!named.isEmpty())
+        return named;
+    // The application's data folder by the window's name for the program, whichever mode
+    // (window or command line, where no name is set) asks.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Brackenfold/campaign.brackenfold");
+}
+
+Campaign::Campaign(const QString &path, Missing missing)
+    : d(std::make_unique<Private>()) {
+    d->path = QFileInfo(path).absoluteFilePath();
+    const QFileInfo info(d->path);
+    if (!info.exists() && !info.isSymLink()) {
+        if (missing == Missing::Refuse)
+            throw d->fileProblem(QStringLiteral("no such campaign file"));
+        return;
+    }
+    d->attach();
+}
+
+Campaign::~Campaign() = default;
+
+QString Campaign::path() const {
+    return d->path;
+}
+
+bool Campaign::exists() const {
+    return d->exists;
+}
+
+bool Campaign::isReadOnly() const {
+    return d->readOnly;
+}
+
+Settings Campaign::settings() const {
+    if (!d->exists)
+        return {};
+    return d->loadState(false).settings;
+}
+
+QList<Character> Campaign::characters() const {
+    return d->reading([](const State &state) {
+        QList<Character> party;
+        QList<Character> left;
+        for (const Member &member : state.members)
+            (member.inParty ? party : left)
+                .append(characterOf(member, state.settings.advancement()));
+        return party + left;
+    });
+}
+
+qint64 Campaign::entryCount() const {
+    if (!d->exists)
+        return 0;
+    return d->single(QStringLiteral("SELECT COUNT(*) FROM entries")).toLongLong();
+}
+
+QList<Entry> Campaign::entries(qint64 offset, qint64 limit) const {
+    if (!d->exists)
+        return {};
+    // The entries and their shares as one reading, without working out the party.
+    d->run(QStringLiteral("BEGIN"));
+    try {
+        QList<Entry> page = d->entries(offset, limit);
+        d->run(QStringLiteral("COMMIT"));
+        return page;
+    } catch (...) {
+        d->rollback();
+        throw;
+    }
+}
+
+Outcome Campaign::previewAward(const AwardRequest &request) const {
+    return d->reading([&](const State &state) { return d->planAward(state, request).outcome; });
+}
+
+Outcome Campaign::previewGrant(const GrantRequest &request) const {
+    return d->reading([&](const State &state) { return d->planGrant(state, request).outcome; });
+}
+
+Outcome Campaign::add(const QString &given, int level, std::optional<qint64> startingXp) {
+    return d->changing([&](const State &state) {
+        const QString name = validName(given);
+        state.checkNameIsFree(name);
+        const award::Advancement advancement = state.settings.advancement();
+        if (level < 1 || level > award::highestLevel)
+            throw badInput(QStringLiteral("the level must be 1 to %1").arg(award::highestLevel));
+        const qint64 xp = startingXp.value_or(award::levelXp(level, advancement));
+        if (!award::startingXpAllowed(level, xp, advancement)) {
+            QString allowed = QStringLiteral("a character of level %1 starts with at least %2 XP")
+                                  .arg(level)
+                                  .arg(award::levelXp(level, advancement));
+            if (level + 2 <= award::highestLevel) {
+                allowed +=
+                    QStringLiteral(" and less than %1").arg(award::levelXp(level + 2, advancement));
+            }
+            throw badInput(allowed);
+        }
+        const QList<NewShare> shares{{nullptr, name, level, xp, 0, true}};
+        Outcome outcome = d->outcomeOf(state, shares);
+        outcome.number = d->writeEntry(
+            EntryKind::Add, QStringLiteral("%1 joins at level %2").arg(name).arg(level), shares);
+        return outcome;
+    });
+}
+
+Outcome Campaign::rename(const QString &name, const QString &newName) {
+    return d->changing([&](const State &state) {
+        const Member &member = state.named(name);
+        const QString renamed = validName(newName);
+        state.checkNameIsFree(renamed, member.id);
+        if (renamed == member.name)
+            throw badInput(QStringLiteral("%1 already has that name").arg(quotedName(renamed)));
+        NewShare share = unchanged(member);
+        share.name = renamed;
+        Outcome outcome = d->outcomeOf(state, {share});
+        outcome.number = d->writeEntry(
+            EntryKind::Rename, QStringLiteral("%1 is now %2").arg(member.name, renamed), {share});
+        return outcome;
+    });
+}
+
+Outcome Campaign::leave(const QString &name) {
+    return d->changing([&](const State &state) {
+        const Member &member = state.named(name);
+        if (!member.inParty)
+            throw badInput(QStringLiteral("%1 has already left").arg(quotedName(member.name)));
+        NewShare share = unchanged(member);
+        share.inParty = false;
+        Outcome outcome = d->outcomeOf(state, {share});
+        outcome.number = d->writeEntry(
+            EntryKind::Leave, QStringLiteral("%1 leaves the party").arg(member.name), {share});
+        return outcome;
+    });
+}
+
+Outcome Campaign::comeBack(const QString &name) {
+    return d->changing([&](const State &state) {
+        const Member &member = state.named(name);
+        if (member.inParty)
+            throw badInput(QStringLiteral("%1 is in the party").arg(quotedName(member.name)));
+        NewShare share = unchanged(member);
+        share.inParty = true;
+        Outcome outcome = d->outcomeOf(state, {share});
+        outcome.number = d->writeEntry(
+            EntryKind::Return, QStringLiteral("%1 returns to the party").arg(member.name), {share});
+        return outcome;
+    });
+}
+
+Outcome Campaign::award(const AwardRequest &request) {
+    return d->changing([&](const State &state) {
+        Private::Planned planned = d->planAward(state, request);
+        planned.outcome.number = d->writeEntry(EntryKind::Award, planned.note, planned.shares);
+        return planned.outcome;
+    });
+}
+
+Outcome Campaign::grant(const GrantRequest &request) {
+    return d->changing([&](const State &state) {
+        Private::Planned planned = d->planGrant(state, request);
+        planned.outcome.number = d->writeEntry(EntryKind::Grant, planned.note, planned.shares);
+        return planned.outcome;
+    });
+}
+
+Outcome Campaign::levelUp(const QString &name, bool anyway) {
+    return d->changing([&](const State &state) {
+        const Member &member = state.named(name);
+        const award::Advancement advancement = state.settings.advancement();
+        if (member.level >= award::highestLevel) {
+            throw badInput(QStringLiteral("%1 is already level %2")
+                               .arg(quotedName(member.name))
+                               .arg(award::highestLevel));
+        }
+        const bool ready = award::readyFor(member.level, member.xp, advancement).has_value();
+        if (!ready && !anyway) {
+            throw badInput(QStringLiteral("%1 is not ready: %2 XP, and level %3 needs %4 (--anyway "
+                                          "levels up all the same)")
+                               .arg(quotedName(member.name))
+                               .arg(member.xp)
+                               .arg(member.level + 1)
+                               .arg(award::levelXp(member.level + 1, advancement)));
+        }
+        NewShare share = unchanged(member);
+        share.level = member.level + 1;
+        Outcome outcome = d->outcomeOf(state, {share});
+        const QString note = ready ? QStringLiteral("%1 reaches level %2")
+                                   : QStringLiteral("%1 reaches level %2 (milestone)");
+        outcome.number =
+            d->writeEntry(EntryKind::LevelUp, note.arg(member.name).arg(share.level), {share});
+        return outcome;
+    });
+}
+
+Entry Campaign::undo() {
+    return d->changing([&](const State &) {
+        QSqlQuery last = d->prepared(
+            QStringLiteral("SELECT number, kind FROM entries WHERE undone = 0 AND kind NOT IN "
+                           "('undo', 'redo') ORDER BY number DESC LIMIT 1"));
+        d->run(last);
+        if (!last.next())
+            throw badInput(QStringLiteral("nothing to undo"));
+        const qint64 target = last.value(0).toLongLong();
+        const QString kind = last.value(1).toString();
+        last.finish();
+        QSqlQuery mark =
+            d->prepared(QStringLiteral("UPDATE entries SET undone = 1 WHERE number = ?"));
+        mark.addBindValue(target);
+        d->run(mark);
+        d->writeEntry(EntryKind::Undo, QStringLiteral("undid entry %1 (%2)").arg(target).arg(kind),
+                      {}, target);
+        return d->entryNumbered(target);
+    });
+}
+
+Entry Campaign::redo() {
+    return d->changing([&](const State &) {
+        // Only the undos since the last entry of another kind can be redone, the latest first.
+        QSqlQuery last = d->prepared(
+            QStringLiteral("SELECT undo.target, target.kind FROM entries AS undo "
+                           "JOIN entries AS target ON target.number = undo.target "
+                           "WHERE undo.kind = 'undo' AND target.undone = 1 AND undo.number > "
+                           "      (SELECT COALESCE(MAX(number), 0) FROM entries WHERE kind NOT IN "
+                           "('undo', 'redo')) "
+                           "ORDER BY undo.number DESC LIMIT 1"));
+        d->run(last);
+        if (!last.next())
+            throw badInput(QStringLiteral("nothing to redo"));
+        const qint64 target = last.value(0).toLongLong();
+        const QString kind = last.value(1).toString();
+        last.finish();
+        QSqlQuery mark =
+            d->prepared(QStringLiteral("UPDATE entries SET undone = 0 WHERE number = ?"));
+        mark.addBindValue(target);
+        d->run(mark);
+        d->writeEntry(EntryKind::Redo, QStringLiteral("redid entry %1 (%2)").arg(target).arg(kind),
+                      {}, target);
+        return d->entryNumbered(target);
+    });
+}
+
+Outcome Campaign::changeSettings(const Settings &settings) {
+    return d->changing([&](const State &) {
+        const QString note =
+            QStringLiteral("rules %1%2, one level at a time %3")
+                .arg(award::rulesName(settings.rules),
+                     settings.rules == award::Rules::Pathfinder
+                         ? QStringLiteral(" (%1 track)").arg(award::trackName(settings.track))
+                         : QString(),
+                     settings.oneLevelAtATime ? QStringLiteral("on") : QStringLiteral("off"));
+        Outcome outcome;
+        outcome.rules = settings.rules;
+        outcome.number = d->writeEntry(EntryKind::Settings, note, {});
+        QSqlQuery query = d->prepared(QStringLiteral(
+            "INSERT INTO settings (entry, one_level_at_a_time, rules, track) VALUES (?, ?, ?, ?)"));
+        query.addBindValue(outcome.number);
+        query.addBindValue(settings.oneLevelAtATime ? 1 : 0);
+        query.addBindValue(award::rulesName(settings.rules));
+        query.addBindValue(award::trackName(settings.track));
+        d->run(query);
+        return outcome;
+    });
+}
+
+bool Campaign::changedElsewhere() {
+    if (!d->exists) {
+        if (!QFileInfo::exists(d->path))
+            return false;
+        d->attach();
+        return true;
+    }
+    const qint64 now = d->single(QStringLiteral("PRAGMA data_version")).toLongLong();
+    const bool changed = now != d->dataVersion;
+    d->dataVersion = now;
+    return changed;
+}
+
+} // namespace ledger

@@ -1,0 +1,250 @@
+#pragma once
+
+#include "advancement.h"
+#include "encounter.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+// The party ledger: a campaign file that keeps every change to a party as an entry of its
+// log, and the characters' levels and totals derived from those entries. No widget: the
+// command line and the ledger window both work through this.
+namespace ledger {
+
+// Why an opening, a reading or a change failed. Nothing was changed.
+class Error : public std::runtime_error {
+public:
+    enum class Kind {
+        // The caller's input: an unknown or duplicate name, a value out of range, no sharers,
+        // a missing note, a level-up that is not ready, nothing to undo or redo.
+        BadInput,
+        // The file: missing, not a campaign, damaged, newer than this program, not writable,
+        // full, or locked by another program for longer than the wait.
+        FileProblem,
+    };
+
+    Error(Kind kind, const QString &message);
+
+    Kind kind() const { return m_kind; }
+    // One line for the user, naming the file where the file is at fault.
+    QString message() const { return m_message; }
+
+private:
+    Kind m_kind;
+    QString m_message;
+};
+
+// The longest name, in characters, after trimming.
+inline constexpr int longestName = 64;
+
+struct Settings {
+    // A positive share stops 1 XP short of the character's level + 2; the rest is withheld.
+    bool oneLevelAtATime = true;
+    award::Rules rules = award::Rules::D20;
+    award::Track track = award::Track::Medium;
+
+    award::Advancement advancement() const { return {rules, track}; }
+
+    // What a campaign that switches to the rules starts from: one level at a time on under
+    // d20 and off under Pathfinder, whose rules have no such limit; the medium track.
+    static Settings forRules(award::Rules rules) {
+        return {rules == award::Rules::D20, rules, award::Track::Medium};
+    }
+
+    friend bool operator==(const Settings &, const Settings &) = default;
+};
+
+// A character as the entries make them now.
+struct Character {
+    QString name;
+    int level = 1;
+    qint64 xp = 0;
+    // None at level 20.
+    std::optional<qint64> nextLevelXp;
+    std::optional<qint64> toNextLevel;
+    // The level the character's XP makes them ready for; none when not ready.
+    std::optional<int> readyFor;
+    bool inParty = true;
+
+    friend bool operator==(const Character &, const Character &) = default;
+};
+
+enum class EntryKind { Add, Rename, Leave, Return, Award, Grant, LevelUp, Undo, Redo, Settings };
+
+// "add", "rename", "leave", "return", "award", "grant", "level-up", "undo", "redo",
+// "settings": how the log and the exports name the kinds.
+QString entryKindName(EntryKind kind);
+
+// What one entry gave one character, as it was given: the level they were then, the XP they
+// got and the XP one level at a time held back. An add's share is the starting XP; the
+// other changes to a character (rename, leave, return, level-up) show the character with 0 XP.
+struct Share {
+    QString name;
+    int level = 1;
+    qint64 xp = 0;
+    qint64 withheld = 0;
+
+    friend bool operator==(const Share &, const Share &) = default;
+};
+
+struct Entry {
+    // 1 for the campaign's first entry, one more for each entry after it.
+    qint64 number = 0;
+    // UTC, to the second.
+    QDateTime time;
+    EntryKind kind = EntryKind::Add;
+    // The game master's note for awards and grants; for the other kinds a sentence that says
+    // what happened ("Aria joins at level 3").
+    QString note;
+    bool undone = false;
+    QList<Share> shares;
+};
+
+// Who shares an award or a grant: the party (those who have not left), exactly the named
+// characters, or the party less the named ones. Names are matched whatever their case.
+struct Sharers {
+    enum class Mode { Party, Only, Without };
+    Mode mode = Mode::Party;
+    QStringList names;
+};
+
+struct AwardRequest {
+    // At least one group, each count 1 or more, every Challenge Rating one the campaign's
+    // rules know.
+    QList<award::Group> groups;
+    Sharers sharers;
+    // May be empty.
+    QString note;
+};
+
+struct GrantRequest {
+    // XP to each sharer, or with split divided among them (truncated); may be negative, but
+    // no total goes below 0. Ignored for a story award.
+    qint64 xp = 0;
+    Sharers sharers;
+    bool split = false;
+    // Pathfinder only: twice the Total XP of a CR equal to the sharers' average party level,
+    // divided among them as an award is.
+    bool story = false;
+    // Required: a grant says why.
+    QString note;
+};
+
+// What a change gives, or would give: each sharer's share, their total after it and what
+// they are then ready for.
+struct ShareOutcome {
+    QString name;
+    int level = 1;
+    qint64 xp = 0;
+    qint64 withheld = 0;
+    qint64 total = 0;
+    std::optional<int> readyFor;
+
+    friend bool operator==(const ShareOutcome &, const ShareOutcome &) = default;
+};
+
+struct Outcome {
+    // The entry written; 0 for a preview.
+    qint64 number = 0;
+    QList<ShareOutcome> shares;
+    // An award's details: the rules it followed, each group's award and why a group gave
+    // a sharer nothing (as award::awardFor and the Pathfinder award give them), and the
+    // encounter's rating: its Encounter Level under d20, its CR under Pathfinder.
+    award::Rules rules = award::Rules::D20;
+    QList<award::GroupAward> groups;
+    std::optional<int> encounterLevel;
+    std::optional<award::ChallengeRating> encounterChallengeRating;
+    // A story award's XP before it is divided.
+    qint64 total = 0;
+};
+
+enum class ExportFormat { Csv, Json, Markdown };
+
+// One campaign file, open. Every change is one entry written in one transaction that either
+// happens whole or not at all; reading is always possible when the file is ours. Not for use
+// from several threads; several Campaign objects (and processes) on one file wait for each
+// other.
+class Campaign {
+public:
+    // What opening a file that does not exist does.
+    enum class Missing {
+        // Error::FileProblem, and nothing is created: for reading commands.
+        Refuse,
+        // An empty campaign that the first change creates on disk.
+        CreateOnFirstChange,
+    };
+
+    // The file named by the environment variable BRACKENFOLD_CAMPAIGN, else
+    // campaign.brackenfold in the user's data folder.
+    static QString defaultPath();
+
+    // Opens the campaign at path, checking that it is a campaign file of ours, whole, of a
+    // version this program reads (upgrading an older one when it can be written). A file
+    // that cannot be written opens read-only. Throws Error::FileProblem otherwise.
+    explicit Campaign(const QString &path, Missing missing = Missing::CreateOnFirstChange);
+    ~Campaign();
+    Campaign(const Campaign &) = delete;
+    Campaign &operator=(const Campaign &) = delete;
+
+    QString path() const;
+    // False until the first change of a campaign opened on a missing file.
+    bool exists() const;
+    // When the file cannot be written: every change throws Error::FileProblem.
+    bool isReadOnly() const;
+
+    Settings settings() const;
+    // The party in the order they joined, then those who have left, in the same order.
+    QList<Character> characters() const;
+
+    // The log, oldest first, a page at a time: at most limit entries from the offset-th
+    // (counted from 0).
+    qint64 entryCount() const;
+    QList<Entry> entries(qint64 offset, qint64 limit) const;
+
+    // What an award or a grant would give now, without writing anything. Throws
+    // Error::BadInput as the change itself would.
+    Outcome previewAward(const AwardRequest &request) const;
+    Outcome previewGrant(const GrantRequest &request) const;
+
+    // The changes. Each writes one entry and returns it, or throws and changes nothing.
+    // A name is trimmed, 1 to 64 characters, without control characters, and unique in the
+    // campaign whatever its letter case. startingXp defaults to the XP of the level and must
+    // be below the XP of level + 2.
+    Outcome add(const QString &name, int level, std::optional<qint64> startingXp = {});
+    Outcome rename(const QString &name, const QString &newName);
+    Outcome leave(const QString &name);
+    // Brings back a character who left.
+    Outcome comeBack(const QString &name);
+    Outcome award(const AwardRequest &request);
+    Outcome grant(const GrantRequest &request);
+    // One level more when the character is ready, or anyway (milestone play); never past 20.
+    Outcome levelUp(const QString &name, bool anyway = false);
+    // Marks the last entry not yet undone as undone, and returns that entry as it is now.
+    // Error::BadInput when there is nothing to undo.
+    Entry undo();
+    // Restores the entry undone last, as long as no new entry came after the undo, and
+    // returns it. Error::BadInput when there is nothing to redo.
+    Entry redo();
+    // Applies from this entry on; earlier entries keep what they gave.
+    Outcome changeSettings(const Settings &settings);
+
+    // Whether another connection (another window, a command line) has committed a change
+    // since the last call or since opening: cheap enough to ask several times a second.
+    bool changedElsewhere();
+
+    // The whole campaign for a spreadsheet (CSV, one row per share), a script (JSON, as
+    // `ledger log --json`) or a forum post (Markdown, the party then the log).
+    QString exported(ExportFormat format) const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace ledger

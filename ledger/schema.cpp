@@ -1,0 +1,101 @@
+#include "schema.h"
+
+#include <QAtomicInteger>
+#include <QHash>
+#include <QMutex>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace ledger::schema {
+
+QStringList createStatements() {
+    // Every change is an entry. Each share keeps the character as the entry left them
+    // (name, level, in the party or not) with the XP it gave and held back, so that the
+    // characters' standing now is their latest share that is not undone, and their XP the
+    // sum of those shares: nothing that was given changes later. A character is known by
+    // the number of the entry that added them.
+    return {
+        QStringLiteral("CREATE TABLE entries (\n"
+                       "    number INTEGER PRIMARY KEY,\n"
+                       "    time TEXT NOT NULL,\n"
+                       "    kind TEXT NOT NULL,\n"
+                       "    note TEXT NOT NULL,\n"
+                       "    undone INTEGER NOT NULL DEFAULT 0,\n"
+                       "    target INTEGER\n"
+                       ")"),
+        QStringLiteral("CREATE TABLE shares (\n"
+                       "    entry INTEGER NOT NULL,\n"
+                       "    character INTEGER NOT NULL,\n"
+                       "    name TEXT NOT NULL,\n"
+                       "    level INTEGER NOT NULL,\n"
+                       "    xp INTEGER NOT NULL,\n"
+                       "    withheld INTEGER NOT NULL,\n"
+                       "    in_party INTEGER NOT NULL,\n"
+                       "    PRIMARY KEY (character, entry)\n"
+                       ") WITHOUT ROWID"),
+        QStringLiteral("CREATE INDEX shares_by_entry ON shares (entry)"),
+        QStringLiteral("CREATE TABLE settings (\n"
+                       "    entry INTEGER PRIMARY KEY,\n"
+                       "    one_level_at_a_time INTEGER NOT NULL\n"
+                       ")"),
+    };
+}
+
+QStringList upgradeStatements(int fromVersion) {
+    if (fromVersion == 1) {
+        // The rules and Pathfinder's track; the entries before it were all made under d20.
+        return {
+            QStringLiteral("ALTER TABLE settings ADD COLUMN rules TEXT NOT NULL DEFAULT 'd20'"),
+            QStringLiteral("ALTER TABLE settings ADD COLUMN track TEXT NOT NULL DEFAULT 'medium'"),
+        };
+    }
+    return {};
+}
+
+QStringList schemaOf(QSqlDatabase &database, bool *ok) {
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    QStringList lines;
+    *ok = query.exec(
+        QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name"));
+    while (*ok && query.next()) {
+        lines.append(QStringList{query.value(0).toString(), query.value(1).toString(),
+                                 query.value(2).toString(), query.value(3).toString()}
+                         .join(u'\x1f'));
+    }
+    return lines;
+}
+
+QStringList expectedSchema(int version) {
+    static QMutex mutex;
+    static QHash<int, QStringList> known;
+    const QMutexLocker lock(&mutex);
+    if (const auto found = known.constFind(version); found != known.cend())
+        return *found;
+
+    // SQLite words an altered table its own way, so the expected schema comes from SQLite
+    // itself, building the version in memory the way a file is built.
+    static QAtomicInteger<int> counter;
+    const QString connection = QStringLiteral("brackenfold-schema-%1").arg(++counter);
+    QStringList lines;
+    {
+        QSqlDatabase memory = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        memory.setDatabaseName(QStringLiteral(":memory:"));
+        bool ok = memory.open();
+        QSqlQuery query(memory);
+        QStringList statements = createStatements();
+        for (int from = 1; from < version; ++from)
+            statements += upgradeStatements(from);
+        for (const QString &statement : std::as_const(statements))
+            ok = ok && query.exec(statement);
+        query.finish();
+        if (ok)
+            lines = schemaOf(memory, &ok);
+        memory.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    known.insert(version, lines);
+    return lines;
+}
+
+} // namespace ledger::schema

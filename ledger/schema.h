@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QSqlDatabase;
+
+// The campaign file's tables, version by version: a new file gets the first version's
+// tables and then every upgrade, exactly as an old file is upgraded, so that both end up
+// with the same schema.
+namespace ledger::schema {
+
+// "Brkf": marks a SQLite file as a campaign of ours.
+inline constexpr qint32 applicationId = 0x42726b66;
+
+// The version this program writes; it reads this one and upgrades every older one.
+inline constexpr int currentVersion = 2;
+
+// The statements that create the first version's tables.
+QStringList createStatements();
+
+// The statements that take a file of the version to the next one.
+QStringList upgradeStatements(int fromVersion);
+
+// What sqlite_master holds for a file of the version that has only our tables, one line per
+// object (type, name, table, SQL), in the order schemaOf() lists them.
+QStringList expectedSchema(int version);
+
+// The same lines, read from an open file.
+QStringList schemaOf(QSqlDatabase &database, bool *ok);
+
+} // namespace ledger::schema

@@ -1,0 +1,413 @@
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+// brackenfold ledger, run as users run it: the built program, with no display, on a campaign
+// file in a temporary folder.
+
+namespace {
+
+using Commands = QList<QStringList>;
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+QStringList words(const QString &line) {
+    QStringList list;
+    // "quoted words" stay whole, as a shell keeps them.
+    static const QRegularExpression word(QStringLiteral("\"([^\"]*)\"|(\\S+)"));
+    for (const QRegularExpressionMatch &match : word.globalMatch(line))
+        list.append(match.captured(1).isNull() ? match.captured(2) : match.captured(1));
+    return list;
+}
+
+Commands commands(const QStringList &lines) {
+    Commands list;
+    for (const QString &line : lines)
+        list.append(words(line));
+    return list;
+}
+
+// Times change from run to run; the rows read them as TIME.
+QString withoutTimes(QString text) {
+    static const QRegularExpression time(
+        QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ"));
+    return text.replace(time, QStringLiteral("TIME"));
+}
+
+Run run(const QStringList &arguments, const QString &campaign, const QString &shell = {}) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+    environment.insert(QStringLiteral("BRACKENFOLD_CAMPAIGN"), campaign);
+    process.setProcessEnvironment(environment);
+    const QStringList full = QStringList{QStringLiteral("ledger")} + arguments;
+    if (shell.isEmpty()) {
+        process.start(QStringLiteral(BRACKENFOLD_PROGRAM), full);
+    } else {
+        process.start(QStringLiteral("/bin/sh"),
+                      QStringList{QStringLiteral("-c"),
+                                  shell + QStringLiteral("; exec \"$0\" \"$@\""),
+                                  QStringLiteral(BRACKENFOLD_PROGRAM)}
+                          << full);
+    }
+    if (!process.waitForFinished(30000))
+        process.kill();
+    process.waitForFinished();
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            withoutTimes(QString::fromUtf8(process.readAllStandardOutput())),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+const QStringList party{
+    QStringLiteral("add Aria --level 3"),
+    QStringLiteral("add Bram --level 5"),
+    QStringLiteral("add Cyn --level 9"),
+};
+
+} // namespace
+
+class TestLedgerCommand : public QObject {
+    Q_OBJECT
+
+private slots:
+    void commands_data();
+    void commands();
+    void badInput_data();
+    void badInput();
+    void missingFileForReading_data();
+    void missingFileForReading();
+    void campaignOption();
+    void help_data();
+    void help();
+    void notACampaign();
+    void fullDisk();
+};
+
+void TestLedgerCommand::commands_data() {
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("out");
+
+    QTest::newRow("the first add creates the campaign")
+        << QStringList{} << u"add Aria --level 3"_qs
+        << u"Aria joins the party at level 3 with 3000 XP\n"_qs;
+    QTest::newRow("add with more XP than the level's")
+        << QStringList{} << u"add \"Ærin of the Vale\" --level 2 --xp 3500"_qs
+        << u"Ærin of the Vale joins the party at level 2 with 3500 XP, ready for level 3\n"_qs;
+    QTest::newRow("show lists the party, then those who left")
+        << party + QStringList{u"leave Bram"_qs, u"grant 3000 --to Aria --note found"_qs}
+        << u"show"_qs
+        << u"Name  Level     XP  Next level  Needed\n"
+           "Aria      3   6000        6000       0  ready for level 4\n"
+           "Cyn       9  36000       45000    9000\n"
+           "Left the party:\n"
+           "Bram      5  10000       15000    5000\n"_qs;
+    QTest::newRow("show is the default command")
+        << QStringList{u"add Aria --level 20"_qs} << QString()
+        << u"Name  Level      XP  Next level  Needed\n"
+           "Aria     20  190000           -       -\n"_qs;
+    QTest::newRow("show --json")
+        << QStringList{u"add Aria --level 20"_qs, u"add Bram --level 1"_qs, u"leave Bram"_qs}
+        << u"show --json"_qs
+        << u"{\"characters\":[{\"in_party\":true,\"level\":20,\"name\":\"Aria\",\"next_level_xp\":"
+           "null,\"ready\":false,\"to_next_level\":null,\"xp\":190000},{\"in_party\":false,"
+           "\"level\":1,\"name\":\"Bram\",\"next_level_xp\":1000,\"ready\":false,"
+           "\"to_next_level\":1000,\"xp\":0}]}\n"_qs;
+    // CR 5: level 3 1800, level 5 1500, level 9 675 for the party, shared by the sharers.
+    QTest::newRow("an award shared by the party")
+        << party << u"award --cr 5 --note \"the bridge troll\""_qs
+        << u"Aria: 600 XP, total 3600\n"
+           "Bram: 500 XP, total 10500\n"
+           "Cyn: 225 XP, total 36225\n"
+           "EL 5\n"_qs;
+    QTest::newRow("an award only for those named")
+        << party << u"award --cr 5 --creatures 2 --only aria --only Cyn"_qs
+        << u"Aria: 1800 XP, total 4800\n"
+           "Cyn: 675 XP, total 36675\n"
+           "EL 7\n"_qs;
+    QTest::newRow("an award without one, with the groups that give nothing")
+        << party << u"award --group 1x2 --group 5x1 --without Bram"_qs
+        << u"Aria: 1200 XP, total 4200\n"
+           "Cyn: 337 XP, total 36337\n"
+           "EL 6\n"
+           "No award for 2 creatures of CR 1 at level 9: too weak for the level\n"_qs;
+    QTest::newRow("one level at a time holds back what would skip a level")
+        << QStringList{u"add Aria --level 1"_qs} << u"award --cr 8 --creatures 3"_qs
+        << u"Aria: 2999 XP (13201 withheld: one level at a time), total 2999, ready for level 2\n"
+           "EL 11\n"_qs;
+    QTest::newRow("grant -500 is a penalty, not an option")
+        << party << u"grant -500 --to Aria --note \"slept on watch\""_qs
+        << u"Aria: -500 XP, total 2500\n"_qs;
+    QTest::newRow("a penalty takes no total below 0")
+        << party << u"grant --to Aria -5000 --note \"cursed\""_qs
+        << u"Aria: -3000 XP, total 0\n"_qs;
+    QTest::newRow("a note that looks like a number stays a note")
+        << party << u"grant 10 --note -3 --to Cyn"_qs << u"Cyn: 10 XP, total 36010\n"_qs;
+    QTest::newRow("a grant split among the party")
+        << party << u"grant 1000 --party --split --note \"story\""_qs
+        << u"Aria: 333 XP, total 3333\n"
+           "Bram: 333 XP, total 10333\n"
+           "Cyn: 333 XP, total 36333\n"_qs;
+    QTest::newRow("level-up when ready")
+        << QStringList{u"add Aria --level 1"_qs, u"grant 1000 --to Aria --note x"_qs}
+        << u"level-up Aria"_qs << u"Aria is now level 2\n"_qs;
+    QTest::newRow("level-up anyway")
+        << party << u"level-up Aria --anyway"_qs << u"Aria is now level 4\n"_qs;
+    QTest::newRow("rename, leave and return")
+        << party + QStringList{u"rename Aria Arya"_qs, u"leave arya"_qs, u"return ARYA"_qs}
+        << u"show"_qs
+        << u"Name  Level     XP  Next level  Needed\n"
+           "Arya      3   3000        6000    3000\n"
+           "Bram      5  10000       15000    5000\n"
+           "Cyn       9  36000       45000    9000\n"_qs;
+    QTest::newRow("undo marks the entry")
+        << QStringList{u"add Aria --level 1"_qs, u"grant 5 --party --note x"_qs} << u"undo"_qs
+        << u"Undone: #2  TIME  grant (undone)  x\n    Aria, level 1: 5 XP\n"_qs;
+    QTest::newRow("redo restores it")
+        << QStringList{u"add Aria --level 1"_qs, u"grant 5 --party --note x"_qs, u"undo"_qs}
+        << u"redo"_qs << u"Redone: #2  TIME  grant  x\n    Aria, level 1: 5 XP\n"_qs;
+    QTest::newRow("the log, undone entries marked")
+        << QStringList{u"add Aria --level 1"_qs, u"grant 5 --party --note x"_qs, u"undo"_qs}
+        << u"log"_qs
+        << u"#1  TIME  add  Aria joins at level 1\n"
+           "    Aria, level 1: 0 XP\n"
+           "#2  TIME  grant (undone)  x\n"
+           "    Aria, level 1: 5 XP\n"
+           "#3  TIME  undo  undid entry 2 (grant)\n"_qs;
+    QTest::newRow("log --json")
+        << QStringList{u"add Aria --level 1"_qs} << u"log --json"_qs
+        << u"{\"entries\":[{\"kind\":\"add\",\"note\":\"Aria joins at level 1\",\"number\":1,"
+           "\"shares\":[{\"level\":1,\"name\":\"Aria\",\"withheld\":0,\"xp\":0}],\"time\":\"TIME\","
+           "\"undone\":false}]}\n"_qs;
+    QTest::newRow("export as CSV")
+        << QStringList{u"add Aria --level 1"_qs} << u"export --format csv"_qs
+        << u"number,time,kind,note,undone,name,level,xp,withheld\r\n"
+           "1,TIME,add,Aria joins at level 1,no,Aria,1,0,0\r\n"_qs;
+    QTest::newRow("settings shown") << QStringList{u"add Aria --level 1"_qs} << u"settings"_qs
+                                    << u"rules: d20\none level at a time: on\n"_qs;
+    QTest::newRow("settings changed")
+        << QStringList{u"add Aria --level 1"_qs} << u"settings --one-level-at-a-time off"_qs
+        << u"rules: d20\none level at a time: off\n"_qs;
+    QTest::newRow("Pathfinder's rules bring their own default")
+        << QStringList{u"add Aria --level 1"_qs} << u"settings --rules pathfinder --track fast"_qs
+        << u"rules: pathfinder\ntrack: fast\none level at a time: off\n"_qs;
+    QTest::newRow("a Pathfinder award names the encounter's CR")
+        << QStringList{u"add A --level 9"_qs, u"add B --level 9"_qs, u"add C --level 9"_qs,
+                       u"add D --level 9"_qs, u"settings --rules pathfinder"_qs}
+        << u"award --cr 12 --creatures 2"_qs
+        << u"A: 9600 XP, total 45600\nB: 9600 XP, total 45600\nC: 9600 XP, total 45600\n"
+           "D: 9600 XP, total 45600\nCR 14 encounter\n"_qs;
+    QTest::newRow("a Pathfinder story award")
+        << QStringList{u"add A --level 9"_qs, u"add B --level 9"_qs, u"add C --level 9"_qs,
+                       u"add D --level 9"_qs, u"settings --rules pathfinder"_qs}
+        << u"grant --story --party --note quest"_qs
+        << u"A: 3200 XP, total 39200\nB: 3200 XP, total 39200\nC: 3200 XP, total 39200\n"
+           "D: 3200 XP, total 39200\n"_qs;
+    QTest::newRow("Pathfinder's next level on the medium track")
+        << QStringList{u"add A --level 9"_qs, u"settings --rules pathfinder"_qs} << u"show"_qs
+        << u"Name  Level     XP  Next level  Needed\nA         9  36000      105000   69000\n"_qs;
+}
+
+void TestLedgerCommand::commands() {
+    QFETCH(QStringList, before);
+    QFETCH(QString, command);
+    QFETCH(QString, out);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"campaign.brackenfold"_qs);
+    for (const QStringList &arguments : ::commands(before)) {
+        const Run setup = run(arguments, file);
+        QVERIFY2(setup.exitCode == 0, qPrintable(arguments.join(u' ') + u": "_qs + setup.err));
+    }
+    const Run result = run(words(command), file);
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.out, out);
+    QCOMPARE(result.exitCode, 0);
+}
+
+void TestLedgerCommand::badInput_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("an unknown command") << u"promote Aria"_qs
+                                        << u"promote: unknown command; the commands are show, add, "
+                                           "rename, leave, return, award, grant, level-up, log, "
+                                           "undo, redo, export, settings"_qs;
+    QTest::newRow("an unknown option") << u"show --colour"_qs << u"--colour: unknown option"_qs;
+    QTest::newRow("a name already there, in another case")
+        << u"add ARIA --level 1"_qs << u"the campaign already has a character named \"Aria\""_qs;
+    QTest::newRow("an unknown name")
+        << u"leave Eve"_qs << u"no character named \"Eve\" in the campaign"_qs;
+    QTest::newRow("a level out of range")
+        << u"add Dov --level 21"_qs << u"21: the level must be 1 to 20"_qs;
+    QTest::newRow("starting XP of two levels more")
+        << u"add Dov --level 3 --xp 10000"_qs
+        << u"a character of level 3 starts with at least 3000 XP and less than 10000"_qs;
+    QTest::newRow("add without a level") << u"add Dov"_qs << u"add needs --level"_qs;
+    QTest::newRow("a grant without a note")
+        << u"grant 100 --party"_qs << u"grant needs --note TEXT that says why"_qs;
+    QTest::newRow("a grant without sharers")
+        << u"grant 100 --note x"_qs << u"grant needs either --to NAME or --party"_qs;
+    QTest::newRow("XP that is not a number")
+        << u"grant lots --party --note x"_qs << u"lots: the XP must be -100000000 to 100000000"_qs;
+    QTest::newRow("nobody left to share")
+        << u"award --cr 1 --without Aria --without Bram --without Cyn"_qs
+        << u"no sharers: nobody in the party would share this"_qs;
+    QTest::newRow("--only with --without") << u"award --cr 1 --only Aria --without Bram"_qs
+                                           << u"give either --only or --without, not both"_qs;
+    QTest::newRow("a CR the table lacks")
+        << u"award --cr 21"_qs
+        << u"CR 21: the Challenge Rating must be 1 to 20 or one of 1/2, 1/3, 1/4, 1/6, 1/8, 1/10"_qs;
+    QTest::newRow("a level-up not ready")
+        << u"level-up Aria"_qs
+        << u"\"Aria\" is not ready: 3000 XP, and level 4 needs 6000 (--anyway levels up all the "
+           "same)"_qs;
+    QTest::newRow("a story award under d20")
+        << u"grant --story --party --note x"_qs
+        << u"story awards follow Pathfinder's rules; this campaign follows d20"_qs;
+    QTest::newRow("a track without Pathfinder")
+        << u"settings --track slow"_qs
+        << u"--track is Pathfinder's; give --rules pathfinder with it"_qs;
+    QTest::newRow("an unknown export format")
+        << u"export --format xml"_qs << u"--format xml: the format is csv, json or markdown"_qs;
+    QTest::newRow("nothing to redo") << u"redo"_qs << u"nothing to redo"_qs;
+}
+
+void TestLedgerCommand::badInput() {
+    QFETCH(QString, command);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"campaign.brackenfold"_qs);
+    for (const QStringList &arguments : ::commands(party))
+        QCOMPARE(run(arguments, file).exitCode, 0);
+    const QByteArray before = [&] {
+        QFile read(file);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+    }();
+    const Run result = run(words(command), file);
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.err.section(u'\n', 0, 0), u"brackenfold ledger: "_qs + message);
+    QVERIFY2(result.err.count(u'\n') <= 2, qPrintable(result.err));
+    QCOMPARE(result.exitCode, 2);
+    QFile read(file);
+    QVERIFY(read.open(QIODevice::ReadOnly));
+    QCOMPARE(read.readAll(), before);
+}
+
+void TestLedgerCommand::missingFileForReading_data() {
+    QTest::addColumn<QString>("command");
+    for (const QString &command :
+         {u"show"_qs, u"log"_qs, u"export --format json"_qs, u"settings"_qs, u"undo"_qs,
+          u"leave Aria"_qs, u"grant 5 --party --note x"_qs})
+        QTest::newRow(qPrintable(command)) << command;
+}
+
+void TestLedgerCommand::missingFileForReading() {
+    QFETCH(QString, command);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"none.brackenfold"_qs);
+    const Run result = run(words(command), file);
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.err, u"brackenfold ledger: "_qs + file + u": no such campaign file\n"_qs);
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+void TestLedgerCommand::campaignOption() {
+    QTemporaryDir dir;
+    const QString fromEnvironment = dir.filePath(u"environment.brackenfold"_qs);
+    const QString named = dir.filePath(u"named.brackenfold"_qs);
+    QCOMPARE(run({u"--campaign"_qs, named, u"add"_qs, u"Aria"_qs, u"--level"_qs, u"1"_qs},
+                 fromEnvironment)
+                 .exitCode,
+             0);
+    QCOMPARE(run({u"add"_qs, u"Bram"_qs, u"--level"_qs, u"2"_qs, u"--campaign"_qs, named},
+                 fromEnvironment)
+                 .exitCode,
+             0);
+    QVERIFY(!QFile::exists(fromEnvironment));
+    QCOMPARE(run({u"show"_qs, u"--campaign="_qs + named}, fromEnvironment).out,
+             u"Name  Level    XP  Next level  Needed\n"
+             "Aria      1     0        1000    1000\n"
+             "Bram      2  1000        3000    2000\n"_qs);
+}
+
+void TestLedgerCommand::help_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("usage");
+    QTest::newRow("ledger --help")
+        << u"--help"_qs << u"Usage: brackenfold ledger [--campaign FILE] [COMMAND]"_qs;
+    for (const QString &command :
+         {u"show"_qs, u"add"_qs, u"rename"_qs, u"leave"_qs, u"return"_qs, u"award"_qs, u"grant"_qs,
+          u"level-up"_qs, u"log"_qs, u"undo"_qs, u"redo"_qs, u"export"_qs, u"settings"_qs}) {
+        QTest::newRow(qPrintable(command + u" --help"_qs))
+            << command + u" --help"_qs
+            << u"Usage: brackenfold ledger [--campaign FILE] "_qs + command;
+    }
+}
+
+void TestLedgerCommand::help() {
+    QFETCH(QString, command);
+    QFETCH(QString, usage);
+    QTemporaryDir dir;
+    const Run result = run(words(command), dir.filePath(u"none.brackenfold"_qs));
+    QCOMPARE(result.err, QString());
+    QVERIFY2(result.out.startsWith(usage), qPrintable(result.out));
+    QCOMPARE(result.exitCode, 0);
+}
+
+void TestLedgerCommand::notACampaign() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"notes.txt"_qs);
+    QFile text(file);
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray("Aria has 3000 XP\n").repeated(100));
+    text.close();
+    for (const QString &command : {u"show"_qs, u"add Bram --level 1"_qs}) {
+        const Run result = run(words(command), file);
+        QCOMPARE(result.out, QString());
+        QCOMPARE(result.err,
+                 u"brackenfold ledger: "_qs + file + u": not a Brackenfold campaign file\n"_qs);
+        QCOMPARE(result.exitCode, 1);
+    }
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    QCOMPARE(text.readAll(), QByteArray("Aria has 3000 XP\n").repeated(100));
+}
+
+void TestLedgerCommand::fullDisk() {
+    // A file that may not grow past its size behaves as a full disk does: the write that
+    // would grow it fails. (The shell's limit is in blocks of 1024 bytes; the signal it
+    // would send is ignored, so that the write fails instead of killing the program.)
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"campaign.brackenfold"_qs);
+    QCOMPARE(run(words(u"add Aria --level 1"_qs), file).exitCode, 0);
+    const qint64 blocks = QFileInfo(file).size() / 1024;
+    const QString limit = QStringLiteral("trap '' XFSZ; ulimit -f %1").arg(blocks);
+    const QString longNote = QString(20000, u'n');
+    const Run result =
+        run({u"grant"_qs, u"100"_qs, u"--party"_qs, u"--note"_qs, longNote}, file, limit);
+    QCOMPARE(result.out, QString());
+    QVERIFY2(result.err.startsWith(u"brackenfold ledger: "_qs + file + u": "_qs),
+             qPrintable(result.err));
+    QCOMPARE(result.err.count(u'\n'), 1);
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(run(words(u"show"_qs), file).out,
+             u"Name  Level  XP  Next level  Needed\nAria      1   0        1000    1000\n"_qs);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList{u"campaign.brackenfold"_qs});
+    // Without the limit the same change goes in.
+    QCOMPARE(run({u"grant"_qs, u"100"_qs, u"--party"_qs, u"--note"_qs, longNote}, file).exitCode,
+             0);
+}
+
+QTEST_GUILESS_MAIN(TestLedgerCommand)
+#include "tst_ledgercommand.moc"

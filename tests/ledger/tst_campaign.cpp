@@ -1,0 +1,870 @@
+#include "campaign.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <unistd.h>
+
+using ledger::Campaign;
+using ledger::Error;
+using ledger::Sharers;
+
+// Makes a file at the path.
+using MakeFile = std::function<void(const QString &)>;
+
+Q_DECLARE_METATYPE(ledger::GrantRequest)
+Q_DECLARE_METATYPE(ledger::Sharers)
+Q_DECLARE_METATYPE(MakeFile)
+
+namespace {
+
+using Change = std::function<void(Campaign &)>;
+
+// The party in one line: "Aria 3 3000, Bram 5 11000 left, Cyn 2 1000 ready 3".
+QString party(const Campaign &campaign) {
+    QStringList characters;
+    for (const ledger::Character &character : campaign.characters()) {
+        QString text =
+            QStringLiteral("%1 %2 %3").arg(character.name).arg(character.level).arg(character.xp);
+        if (character.readyFor)
+            text += QStringLiteral(" ready %1").arg(*character.readyFor);
+        if (!character.inParty)
+            text += QStringLiteral(" left");
+        characters.append(text);
+    }
+    return characters.join(QStringLiteral(", "));
+}
+
+// What a change gave: "Aria 600, Bram 500 (withheld 20)", or the kind of error it threw.
+QString given(const std::function<ledger::Outcome()> &change) {
+    try {
+        QStringList shares;
+        for (const ledger::ShareOutcome &share : change().shares) {
+            QString text = QStringLiteral("%1 %2").arg(share.name).arg(share.xp);
+            if (share.withheld)
+                text += QStringLiteral(" (withheld %1)").arg(share.withheld);
+            shares.append(text);
+        }
+        return shares.join(QStringLiteral(", "));
+    } catch (const Error &error) {
+        return error.kind() == Error::Kind::BadInput ? QStringLiteral("bad input")
+                                                     : QStringLiteral("file problem");
+    }
+}
+
+QByteArray digestOf(const QString &file) {
+    QFile read(file);
+    if (!read.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(read.readAll(), QCryptographicHash::Sha256);
+}
+
+// A connection of the test's own, beside the program's, to look at or tamper with a file.
+class RawFile {
+public:
+    explicit RawFile(const QString &file) {
+        static int counter = 0;
+        m_name = QStringLiteral("test-raw-%1").arg(++counter);
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        database.setDatabaseName(file);
+        database.open();
+    }
+    ~RawFile() {
+        QSqlDatabase::database(m_name).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    QString value(const QString &sql) {
+        QSqlQuery query(QSqlDatabase::database(m_name));
+        if (!query.exec(sql) || !query.next())
+            return QStringLiteral("error");
+        return query.value(0).toString();
+    }
+    bool exec(const QString &sql) {
+        QSqlQuery query(QSqlDatabase::database(m_name));
+        return query.exec(sql);
+    }
+
+private:
+    QString m_name;
+};
+
+ledger::AwardRequest awardOf(int challengeRating, int count, Sharers sharers = {}) {
+    return {{{{challengeRating, 1}, count}}, sharers, QString()};
+}
+
+ledger::GrantRequest grantOf(qint64 xp, Sharers sharers, bool split = false,
+                             QString note = QStringLiteral("for the test")) {
+    ledger::GrantRequest grant;
+    grant.xp = xp;
+    grant.sharers = sharers;
+    grant.split = split;
+    grant.note = note;
+    return grant;
+}
+
+Sharers only(const QStringList &names) {
+    return {Sharers::Mode::Only, names};
+}
+
+Sharers without(const QStringList &names) {
+    return {Sharers::Mode::Without, names};
+}
+
+// Keeps a file unwritable for the test's span: permissions for a user, the immutable
+// attribute for root, whom permissions do not stop.
+class ReadOnly {
+public:
+    explicit ReadOnly(const QString &file)
+        : m_file(file) {
+        if (::geteuid() == 0)
+            m_done = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), file}) == 0;
+        else
+            m_done = QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup);
+    }
+    ~ReadOnly() {
+        if (::geteuid() == 0)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_file});
+        else
+            QFile::setPermissions(m_file, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    bool done() const { return m_done; }
+
+private:
+    QString m_file;
+    bool m_done = false;
+};
+
+} // namespace
+
+class TestCampaign : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rosterChanges();
+    void names_data();
+    void names();
+    void awardSharers_data();
+    void awardSharers();
+    void grants_data();
+    void grants();
+    void levelUp();
+    void undoAndRedoAcrossEveryKind();
+    void historyKeepsWhatWasGiven();
+    void logInPages();
+    void readingAMissingFileCreatesNothing();
+    void badInputOnANewCampaignCreatesNothing();
+    void upgradeFromTheFirstVersion();
+    void firstVersionReadOnlyIsReadNotUpgraded();
+    void badFiles_data();
+    void badFiles();
+    void foreignFileWithAJournalIsNotRolledBack();
+    void readOnlyFile();
+    void changedElsewhere();
+    void lockedLongerThanTheWait();
+    void exports();
+    void pathfinderFromMidway();
+    void twoWritersAtOnce();
+    void writerKilledAtAnyMoment();
+
+private:
+    QTemporaryDir m_dir;
+    int m_files = 0;
+    QString newFile() {
+        return m_dir.filePath(QStringLiteral("campaign-%1.brackenfold").arg(++m_files));
+    }
+};
+
+void TestCampaign::rosterChanges() {
+    Campaign campaign(newFile());
+    campaign.add(QStringLiteral("Aria"), 3);
+    campaign.add(QStringLiteral("  Bram "), 5, 11000);
+    campaign.add(QStringLiteral("Cyn"), 1);
+    QCOMPARE(party(campaign), QStringLiteral("Aria 3 3000, Bram 5 11000, Cyn 1 0"));
+    campaign.rename(QStringLiteral("aria"), QStringLiteral("Arya"));
+    campaign.leave(QStringLiteral("BRAM"));
+    QCOMPARE(party(campaign), QStringLiteral("Arya 3 3000, Cyn 1 0, Bram 5 11000 left"));
+    QCOMPARE(given([&] { return campaign.leave(QStringLiteral("Bram")); }),
+             QStringLiteral("bad input"));
+    QCOMPARE(given([&] { return campaign.comeBack(QStringLiteral("Cyn")); }),
+             QStringLiteral("bad input"));
+    campaign.comeBack(QStringLiteral("Bram"));
+    QCOMPARE(party(campaign), QStringLiteral("Arya 3 3000, Bram 5 11000, Cyn 1 0"));
+    QCOMPARE(given([&] { return campaign.rename(QStringLiteral("Nobody"), QStringLiteral("X")); }),
+             QStringLiteral("bad input"));
+    QCOMPARE(given([&] { return campaign.rename(QStringLiteral("Cyn"), QStringLiteral("arya")); }),
+             QStringLiteral("bad input"));
+    // Starting XP: from the level's own up to, not including, level + 2's.
+    QCOMPARE(given([&] { return campaign.add(QStringLiteral("Dov"), 3, 2999); }),
+             QStringLiteral("bad input"));
+    QCOMPARE(given([&] { return campaign.add(QStringLiteral("Dov"), 3, 10000); }),
+             QStringLiteral("bad input"));
+    QCOMPARE(given([&] { return campaign.add(QStringLiteral("Dov"), 21); }),
+             QStringLiteral("bad input"));
+    QCOMPARE(given([&] { return campaign.add(QStringLiteral("Dov"), 3, 9999); }),
+             QStringLiteral("Dov 9999"));
+}
+
+void TestCampaign::names_data() {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("result");
+
+    const QString sixtyFour(64, u'x');
+    QTest::newRow("Ærin and ærin are one name") << u"Ærin"_qs << u"ærin"_qs << u"bad input"_qs;
+    QTest::newRow("Кира and кира are one name") << u"Кира"_qs << u"кира"_qs << u"bad input"_qs;
+    QTest::newRow("straße and STRAẞE fold alike")
+        << u"straße"_qs << u"STRAẞE"_qs << u"bad input"_qs;
+    QTest::newRow("names differing by a letter are two")
+        << u"Aria"_qs << u"Arya"_qs << u"Arya 0"_qs;
+    QTest::newRow("a Chinese name") << u"Aria"_qs << u"李"_qs << u"李 0"_qs;
+    QTest::newRow("quotes and SQL are only a name")
+        << u"Aria"_qs << u"Robert'); DROP TABLE entries;--"_qs
+        << u"Robert'); DROP TABLE entries;-- 0"_qs;
+    QTest::newRow("64 characters are allowed") << u"Aria"_qs << sixtyFour << sixtyFour + u" 0"_qs;
+    QTest::newRow("64 characters outside the Basic Plane are allowed")
+        << u"Aria"_qs << QString(64, u'x').replace(u'x', QStringLiteral("𝔄"))
+        << QString(64, u'x').replace(u'x', QStringLiteral("𝔄")) + u" 0"_qs;
+    QTest::newRow("65 characters are too many")
+        << u"Aria"_qs << sixtyFour + u'x' << u"bad input"_qs;
+    QTest::newRow("spaces around a name are trimmed")
+        << u"Aria"_qs << u"  Bram  "_qs << u"Bram 0"_qs;
+    QTest::newRow("a name of spaces is empty") << u"Aria"_qs << u"   "_qs << u"bad input"_qs;
+    QTest::newRow("a tab is a control character") << u"Aria"_qs << u"Br\tam"_qs << u"bad input"_qs;
+    QTest::newRow("a line break is refused") << u"Aria"_qs << u"Br\nam"_qs << u"bad input"_qs;
+}
+
+void TestCampaign::names() {
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, result);
+    Campaign campaign(newFile());
+    campaign.add(first, 1);
+    QCOMPARE(given([&] { return campaign.add(second, 1); }), result);
+}
+
+void TestCampaign::awardSharers_data() {
+    QTest::addColumn<int>("challengeRating");
+    QTest::addColumn<Sharers>("sharers");
+    QTest::addColumn<QString>("shares");
+
+    // The table's cells for CR 5: level 3 1800, level 4 1600, level 5 1500, level 9 675;
+    // each sharer gets their own level's cell divided by the number of sharers.
+    QTest::newRow("the party shares, not one who left")
+        << 5 << Sharers{} << u"Aria 600, Bram 500, Cyn 225"_qs;
+    QTest::newRow("only those named, one who left among them")
+        << 5 << only({u"aria"_qs, u"Dov"_qs}) << u"Aria 900, Dov 800"_qs;
+    QTest::newRow("the party without one") << 5 << without({u"Cyn"_qs}) << u"Aria 900, Bram 750"_qs;
+    QTest::newRow("an unknown name among those named")
+        << 5 << only({u"Aria"_qs, u"Eve"_qs}) << u"bad input"_qs;
+    QTest::newRow("an unknown name left out") << 5 << without({u"Eve"_qs}) << u"bad input"_qs;
+    QTest::newRow("a name given twice") << 5 << only({u"Aria"_qs, u"ARIA"_qs}) << u"bad input"_qs;
+    QTest::newRow("nobody left to share")
+        << 5 << without({u"Aria"_qs, u"Bram"_qs, u"Cyn"_qs}) << u"bad input"_qs;
+    QTest::newRow("a CR the d20 table lacks") << 21 << Sharers{} << u"bad input"_qs;
+    // Level 9 at CR 1 has no award in the table: Cyn gets 0.
+    QTest::newRow("a sharer for whom the table has none gets 0")
+        << 1 << only({u"Aria"_qs, u"Cyn"_qs}) << u"Aria 150, Cyn 0"_qs;
+}
+
+void TestCampaign::awardSharers() {
+    QFETCH(int, challengeRating);
+    QFETCH(Sharers, sharers);
+    QFETCH(QString, shares);
+    Campaign campaign(newFile());
+    campaign.add(u"Aria"_qs, 3);
+    campaign.add(u"Bram"_qs, 5);
+    campaign.add(u"Cyn"_qs, 9);
+    campaign.add(u"Dov"_qs, 4);
+    campaign.leave(u"Dov"_qs);
+    const QString before = party(campaign);
+    const qint64 entries = campaign.entryCount();
+    QCOMPARE(given([&] { return campaign.previewAward(awardOf(challengeRating, 1, sharers)); }),
+             shares);
+    QCOMPARE(campaign.entryCount(), entries);
+    QCOMPARE(party(campaign), before);
+    QCOMPARE(given([&] { return campaign.award(awardOf(challengeRating, 1, sharers)); }), shares);
+    QCOMPARE(campaign.entryCount(), shares == u"bad input" ? entries : entries + 1);
+}
+
+void TestCampaign::grants_data() {
+    QTest::addColumn<ledger::GrantRequest>("grant");
+    QTest::addColumn<QString>("shares");
+    QTest::addColumn<QString>("partyAfter");
+
+    // Aria is level 3 with 3000 XP, Bram level 5 with 10000, Cyn level 1 with 0.
+    QTest::newRow("XP to each of those named")
+        << grantOf(500, only({u"Aria"_qs, u"Bram"_qs})) << u"Aria 500, Bram 500"_qs
+        << u"Aria 3 3500, Bram 5 10500, Cyn 1 0"_qs;
+    QTest::newRow("XP split among the party, truncated")
+        << grantOf(1001, {}, true) << u"Aria 333, Bram 333, Cyn 333"_qs
+        << u"Aria 3 3333, Bram 5 10333, Cyn 1 333"_qs;
+    QTest::newRow("a penalty") << grantOf(-500, only({u"Bram"_qs})) << u"Bram -500"_qs
+                               << u"Aria 3 3000, Bram 5 9500, Cyn 1 0"_qs;
+    QTest::newRow("a penalty floored at 0")
+        << grantOf(-5000, only({u"Aria"_qs, u"Cyn"_qs})) << u"Aria -3000, Cyn 0"_qs
+        << u"Aria 3 0, Bram 5 10000, Cyn 1 0"_qs;
+    QTest::newRow("a penalty split, truncated toward 0")
+        << grantOf(-1000, {}, true) << u"Aria -333, Bram -333, Cyn 0"_qs
+        << u"Aria 3 2667, Bram 5 9667, Cyn 1 0"_qs;
+    // Cyn: level 3 is at 3000; Aria: level 5 at 10000.
+    QTest::newRow("one level at a time holds back the rest")
+        << grantOf(8000, only({u"Cyn"_qs, u"Aria"_qs}))
+        << u"Cyn 2999 (withheld 5001), Aria 6999 (withheld 1001)"_qs
+        << u"Aria 3 9999 ready 4, Bram 5 10000, Cyn 1 2999 ready 2"_qs;
+    QTest::newRow("no note") << grantOf(100, {}, false, QString()) << u"bad input"_qs
+                             << u"Aria 3 3000, Bram 5 10000, Cyn 1 0"_qs;
+    QTest::newRow("a note of spaces") << grantOf(100, {}, false, u"  "_qs) << u"bad input"_qs
+                                      << u"Aria 3 3000, Bram 5 10000, Cyn 1 0"_qs;
+    QTest::newRow("a story award under d20") << [] {
+        ledger::GrantRequest story = grantOf(0, {});
+        story.story = true;
+        return story;
+    }() << u"bad input"_qs << u"Aria 3 3000, Bram 5 10000, Cyn 1 0"_qs;
+}
+
+void TestCampaign::grants() {
+    QFETCH(ledger::GrantRequest, grant);
+    QFETCH(QString, shares);
+    QFETCH(QString, partyAfter);
+    Campaign campaign(newFile());
+    campaign.add(u"Aria"_qs, 3);
+    campaign.add(u"Bram"_qs, 5);
+    campaign.add(u"Cyn"_qs, 1);
+    QCOMPARE(given([&] { return campaign.previewGrant(grant); }), shares);
+    QCOMPARE(given([&] { return campaign.grant(grant); }), shares);
+    QCOMPARE(party(campaign), partyAfter);
+}
+
+void TestCampaign::levelUp() {
+    Campaign campaign(newFile());
+    campaign.add(u"Aria"_qs, 1);
+    campaign.add(u"Bram"_qs, 19, 171000);
+    QCOMPARE(given([&] { return campaign.levelUp(u"Aria"_qs); }), u"bad input"_qs);
+    campaign.grant(grantOf(999, only({u"Aria"_qs})));
+    QCOMPARE(given([&] { return campaign.levelUp(u"Aria"_qs); }), u"bad input"_qs);
+    campaign.grant(grantOf(1, only({u"Aria"_qs})));
+    QCOMPARE(party(campaign), u"Aria 1 1000 ready 2, Bram 19 171000"_qs);
+    campaign.levelUp(u"aria"_qs);
+    QCOMPARE(party(campaign), u"Aria 2 1000, Bram 19 171000"_qs);
+    campaign.levelUp(u"Aria"_qs, true);
+    QCOMPARE(party(campaign), u"Aria 3 1000, Bram 19 171000"_qs);
+    campaign.levelUp(u"Bram"_qs, true);
+    QCOMPARE(given([&] { return campaign.levelUp(u"Bram"_qs, true); }), u"bad input"_qs);
+    QCOMPARE(party(campaign), u"Aria 3 1000, Bram 20 171000"_qs);
+}
+
+void TestCampaign::undoAndRedoAcrossEveryKind() {
+    Campaign campaign(newFile());
+    const QList<Change> changes{
+        [](Campaign &c) { c.add(u"Aria"_qs, 1); },
+        [](Campaign &c) { c.add(u"Bram"_qs, 3); },
+        [](Campaign &c) { c.rename(u"Aria"_qs, u"Arya"_qs); },
+        [](Campaign &c) { c.award(awardOf(5, 1)); },
+        [](Campaign &c) { c.grant(grantOf(700, only({u"Arya"_qs}))); },
+        [](Campaign &c) { c.levelUp(u"Arya"_qs); },
+        [](Campaign &c) { c.leave(u"Bram"_qs); },
+        [](Campaign &c) { c.comeBack(u"Bram"_qs); },
+        [](Campaign &c) {
+            c.changeSettings({false, award::Rules::D20, award::Track::Medium});
+        },
+        [](Campaign &c) { c.grant(grantOf(9000, only({u"Bram"_qs}))); },
+    };
+    QStringList states{party(campaign)};
+    QList<bool> oneLevel{campaign.settings().oneLevelAtATime};
+    for (const Change &change : changes) {
+        change(campaign);
+        states.append(party(campaign));
+        oneLevel.append(campaign.settings().oneLevelAtATime);
+    }
+    QCOMPARE(states.last(), u"Arya 2 1600, Bram 3 12900 ready 4"_qs);
+    for (qsizetype i = changes.size() - 1; i >= 0; --i) {
+        const ledger::Entry undone = campaign.undo();
+        QCOMPARE(undone.number, qint64(i + 1));
+        QVERIFY(undone.undone);
+        QCOMPARE(party(campaign), states.at(i));
+        QCOMPARE(campaign.settings().oneLevelAtATime, oneLevel.at(i));
+    }
+    QVERIFY_THROWS_EXCEPTION(Error, campaign.undo());
+    for (qsizetype i = 0; i < changes.size(); ++i) {
+        QCOMPARE(campaign.redo().number, qint64(i + 1));
+        QCOMPARE(party(campaign), states.at(i + 1));
+    }
+    QVERIFY_THROWS_EXCEPTION(Error, campaign.redo());
+
+    // Undone entries stay in the log, marked; a new entry ends what can be redone.
+    campaign.undo();
+    campaign.undo();
+    campaign.grant(grantOf(1, only({u"Arya"_qs})));
+    QVERIFY_THROWS_EXCEPTION(Error, campaign.redo());
+    const qint64 count = campaign.entryCount();
+    QCOMPARE(count, qint64(changes.size() * 3 + 2 + 1));
+    const QList<ledger::Entry> log = campaign.entries(0, count);
+    QCOMPARE(log.at(8).kind, ledger::EntryKind::Settings);
+    QVERIFY(log.at(8).undone);
+    QVERIFY(log.at(9).undone);
+    QCOMPARE(log.last().kind, ledger::EntryKind::Grant);
+    QVERIFY(!log.last().undone);
+    QCOMPARE(party(campaign), u"Arya 2 1601, Bram 3 3900"_qs);
+}
+
+void TestCampaign::historyKeepsWhatWasGiven() {
+    Campaign campaign(newFile());
+    campaign.add(u"Aria"_qs, 3);
+    campaign.add(u"Bram"_qs, 5);
+    campaign.award(awardOf(5, 1));
+    const ledger::Entry award = campaign.entries(2, 1).value(0);
+    campaign.rename(u"Aria"_qs, u"Arya"_qs);
+    campaign.levelUp(u"Bram"_qs, true);
+    campaign.changeSettings({false, award::Rules::Pathfinder, award::Track::Fast});
+    campaign.grant(grantOf(100, {}));
+    const ledger::Entry later = campaign.entries(2, 1).value(0);
+    QCOMPARE(later.shares, award.shares);
+    QCOMPARE(later.shares,
+             (QList<ledger::Share>{{u"Aria"_qs, 3, 900, 0}, {u"Bram"_qs, 5, 750, 0}}));
+    QCOMPARE(later.note, award.note);
+    QCOMPARE(later.time, award.time);
+}
+
+void TestCampaign::logInPages() {
+    Campaign campaign(newFile());
+    campaign.add(u"Aria"_qs, 1);
+    campaign.add(u"Bram"_qs, 1);
+    for (int i = 0; i < 23; ++i)
+        campaign.grant(grantOf(i, {}, false, QStringLiteral("grant %1").arg(i)));
+    QCOMPARE(campaign.entryCount(), qint64(25));
+    const QList<ledger::Entry> page = campaign.entries(10, 5);
+    QCOMPARE(page.size(), 5);
+    QCOMPARE(page.first().number, qint64(11));
+    QCOMPARE(page.first().note, u"grant 8"_qs);
+    QCOMPARE(page.first().shares,
+             (QList<ledger::Share>{{u"Aria"_qs, 1, 8, 0}, {u"Bram"_qs, 1, 8, 0}}));
+    QCOMPARE(page.last().number, qint64(15));
+    QCOMPARE(campaign.entries(23, 10).size(), 2);
+    QCOMPARE(campaign.entries(25, 10).size(), 0);
+    QVERIFY(page.first().time.isValid());
+    QCOMPARE(page.first().time.timeSpec(), Qt::UTC);
+}
+
+void TestCampaign::readingAMissingFileCreatesNothing() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"none.brackenfold"_qs);
+    try {
+        Campaign campaign(file, Campaign::Missing::Refuse);
+        QFAIL("a missing file opened for reading");
+    } catch (const Error &error) {
+        QCOMPARE(error.kind(), Error::Kind::FileProblem);
+        QVERIFY2(error.message().startsWith(file), qPrintable(error.message()));
+    }
+    const Campaign campaign(file);
+    QVERIFY(!campaign.exists());
+    QCOMPARE(party(campaign), QString());
+    QCOMPARE(campaign.entryCount(), qint64(0));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+void TestCampaign::badInputOnANewCampaignCreatesNothing() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"sub/new.brackenfold"_qs);
+    Campaign campaign(file);
+    QCOMPARE(given([&] { return campaign.add(u"Aria"_qs, 0); }), u"bad input"_qs);
+    QCOMPARE(given([&] { return campaign.grant(grantOf(5, {})); }), u"bad input"_qs);
+    QVERIFY_THROWS_EXCEPTION(Error, campaign.undo());
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(QDir(dir.filePath(u"sub"_qs)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList());
+    campaign.add(u"Aria"_qs, 2);
+    QVERIFY(campaign.exists());
+    QCOMPARE(QDir(dir.filePath(u"sub"_qs)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList{u"new.brackenfold"_qs});
+    QCOMPARE(party(Campaign(file, Campaign::Missing::Refuse)), u"Aria 2 1000"_qs);
+}
+
+void TestCampaign::upgradeFromTheFirstVersion() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"old.brackenfold"_qs);
+    QVERIFY(QFile::copy(QStringLiteral(FIRST_VERSION_FIXTURE), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        RawFile raw(file);
+        QCOMPARE(raw.value(u"PRAGMA user_version"_qs), u"1"_qs);
+    }
+    Campaign campaign(file);
+    QCOMPARE(party(campaign), u"Aria 1 2999 ready 2, Bram 3 4450"_qs);
+    QCOMPARE(campaign.settings(),
+             (ledger::Settings{false, award::Rules::D20, award::Track::Medium}));
+    const ledger::Entry award = campaign.entries(2, 1).value(0);
+    QCOMPARE(award.note, u"the ogre at the ford"_qs);
+    QCOMPARE(award.time, QDateTime(QDate(2026, 3, 1), QTime(22, 30), Qt::UTC));
+    QCOMPARE(award.shares,
+             (QList<ledger::Share>{{u"Aria"_qs, 1, 2999, 1001}, {u"Bram"_qs, 3, 1200, 0}}));
+    QVERIFY(campaign.entries(4, 1).value(0).undone);
+    campaign.changeSettings({false, award::Rules::Pathfinder, award::Track::Slow});
+    // Bram, level 3: level 4 on the slow track.
+    QCOMPARE(campaign.characters().at(1).nextLevelXp, std::optional<qint64>(14000));
+    RawFile raw(file);
+    QCOMPARE(raw.value(u"PRAGMA user_version"_qs), u"2"_qs);
+    QCOMPARE(raw.value(u"PRAGMA integrity_check"_qs), u"ok"_qs);
+}
+
+void TestCampaign::firstVersionReadOnlyIsReadNotUpgraded() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"old.brackenfold"_qs);
+    QVERIFY(QFile::copy(QStringLiteral(FIRST_VERSION_FIXTURE), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray before = digestOf(file);
+    {
+        const ReadOnly readOnly(file);
+        if (!readOnly.done())
+            QSKIP("the file could not be made read-only");
+        Campaign campaign(file);
+        QVERIFY(campaign.isReadOnly());
+        QCOMPARE(party(campaign), u"Aria 1 2999 ready 2, Bram 3 4450"_qs);
+        QCOMPARE(given([&] { return campaign.add(u"Cyn"_qs, 1); }), u"file problem"_qs);
+    }
+    QCOMPARE(digestOf(file), before);
+}
+
+void TestCampaign::badFiles_data() {
+    QTest::addColumn<MakeFile>("make");
+    QTest::addColumn<QString>("message");
+
+    const auto campaign = [](const QString &file) {
+        Campaign made(file);
+        made.add(u"Aria"_qs, 1);
+        // Enough entries for several pages, so that half the file is a damaged campaign.
+        for (int i = 0; i < 12; ++i)
+            made.grant(grantOf(1, {}, false, QString(1500, u'n')));
+    };
+    const auto writeBytes = [](const QString &file, const QByteArray &bytes) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    };
+    const auto tampered = [campaign](const QString &sql) {
+        return MakeFile([campaign, sql](const QString &file) {
+            campaign(file);
+            RawFile raw(file);
+            QVERIFY(raw.exec(sql));
+        });
+    };
+
+    QTest::newRow("random bytes") << MakeFile([=](const QString &f) {
+        QByteArray bytes(8192, 0);
+        for (char &byte : bytes)
+            byte = char(QRandomGenerator::global()->bounded(256));
+        writeBytes(f, bytes);
+    }) << u"not a Brackenfold campaign file"_qs;
+    QTest::newRow("a text file") << MakeFile([=](const QString &f) {
+        writeBytes(f, QByteArray("Aria, level 3, 3000 XP\nBram, level 5, 10000 XP\n").repeated(40));
+    }) << u"not a Brackenfold campaign file"_qs;
+    QTest::newRow("an empty file") << MakeFile([=](const QString &f) { writeBytes(f, {}); })
+                                   << u"not a Brackenfold campaign file"_qs;
+    QTest::newRow("another program's SQLite file") << MakeFile([](const QString &f) {
+        RawFile raw(f);
+        QVERIFY(raw.exec(u"CREATE TABLE notes (text TEXT)"_qs));
+    }) << u"not a Brackenfold campaign file"_qs;
+    QTest::newRow("a campaign cut in half") << MakeFile([=](const QString &f) {
+        campaign(f);
+        QFile file(f);
+        QVERIFY(file.size() >= 8 * 4096);
+        QVERIFY(file.resize(file.size() / 2));
+    }) << u"damaged"_qs;
+    // Checked whole when it was written, then damaged in place, same size: it is checked again.
+    QTest::newRow("a campaign with a page overwritten after it was checked")
+        << MakeFile([=](const QString &f) {
+               campaign(f);
+               QFile file(f);
+               QVERIFY(file.open(QIODevice::ReadWrite));
+               QVERIFY(file.seek(4096 * 3));
+               file.write(QByteArray(4096, char(0x5a)));
+           })
+        << u"damaged (the integrity check failed)"_qs;
+    QTest::newRow("a campaign with a trigger added")
+        << tampered(u"CREATE TRIGGER wipe AFTER INSERT ON entries BEGIN DELETE FROM shares; END"_qs)
+        << u"its tables are not ours"_qs;
+    QTest::newRow("a campaign with a view added")
+        << tampered(u"CREATE VIEW everything AS SELECT * FROM entries"_qs)
+        << u"its tables are not ours"_qs;
+    QTest::newRow("a campaign with a table added")
+        << tampered(u"CREATE TABLE extra (x)"_qs) << u"its tables are not ours"_qs;
+    QTest::newRow("a campaign with an index added")
+        << tampered(u"CREATE INDEX by_note ON entries (note)"_qs) << u"its tables are not ours"_qs;
+    QTest::newRow("a campaign from a newer version")
+        << tampered(u"PRAGMA user_version = 3"_qs) << u"newer version of Brackenfold"_qs;
+    QTest::newRow("a folder") << MakeFile([](const QString &f) { QVERIFY(QDir().mkdir(f)); })
+                              << u"is a folder"_qs;
+}
+
+void TestCampaign::badFiles() {
+    QFETCH(MakeFile, make);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"bad.brackenfold"_qs);
+    make(file);
+    const QByteArray before = digestOf(file);
+    for (const Campaign::Missing missing :
+         {Campaign::Missing::Refuse, Campaign::Missing::CreateOnFirstChange}) {
+        try {
+            Campaign campaign(file, missing);
+            campaign.add(u"Bram"_qs, 1);
+            QFAIL("a bad file was opened and written");
+        } catch (const Error &error) {
+            QCOMPARE(error.kind(), Error::Kind::FileProblem);
+            QVERIFY2(error.message().startsWith(file + u": "_qs), qPrintable(error.message()));
+            QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+        }
+    }
+    QCOMPARE(digestOf(file), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList{u"bad.brackenfold"_qs});
+}
+
+void TestCampaign::foreignFileWithAJournalIsNotRolledBack() {
+    // Another program's database caught in the middle of a transaction: its journal beside
+    // it holds the pages it had changed, which SQLite would write back at its first read.
+    QTemporaryDir dir;
+    const QString live = dir.filePath(u"live.db"_qs);
+    const QString file = dir.filePath(u"foreign.brackenfold"_qs);
+    {
+        RawFile raw(live);
+        QVERIFY(raw.exec(u"CREATE TABLE notes (text TEXT)"_qs));
+        QVERIFY(raw.exec(u"INSERT INTO notes VALUES (zeroblob(20000))"_qs));
+        QVERIFY(raw.exec(u"PRAGMA cache_size = 1"_qs));
+        QVERIFY(raw.exec(u"BEGIN"_qs));
+        // More changed pages than the cache holds: they go to the file before the commit.
+        QVERIFY(raw.exec(u"UPDATE notes SET text = zeroblob(40000)"_qs));
+        QVERIFY(QFile::exists(live + u"-journal"_qs));
+        QVERIFY(QFile::copy(live, file));
+        QVERIFY(QFile::copy(live + u"-journal"_qs, file + u"-journal"_qs));
+        QVERIFY(raw.exec(u"ROLLBACK"_qs));
+    }
+    const QByteArray before = digestOf(file);
+    const QByteArray journal = digestOf(file + u"-journal"_qs);
+    try {
+        Campaign campaign(file);
+        QFAIL("another program's database was opened");
+    } catch (const Error &error) {
+        QCOMPARE(error.message(), file + u": not a Brackenfold campaign file"_qs);
+    }
+    QCOMPARE(digestOf(file), before);
+    QCOMPARE(digestOf(file + u"-journal"_qs), journal);
+}
+
+void TestCampaign::readOnlyFile() {
+    const QString file = newFile();
+    Campaign(file).add(u"Aria"_qs, 4);
+    const QByteArray before = digestOf(file);
+    {
+        const ReadOnly readOnly(file);
+        if (!readOnly.done())
+            QSKIP("the file could not be made read-only");
+        Campaign campaign(file);
+        QVERIFY(campaign.isReadOnly());
+        QCOMPARE(party(campaign), u"Aria 4 6000"_qs);
+        try {
+            campaign.grant(grantOf(100, {}));
+            QFAIL("a read-only campaign was written");
+        } catch (const Error &error) {
+            QCOMPARE(error.kind(), Error::Kind::FileProblem);
+            QVERIFY2(error.message().startsWith(file + u": "_qs), qPrintable(error.message()));
+        }
+    }
+    QCOMPARE(digestOf(file), before);
+}
+
+void TestCampaign::changedElsewhere() {
+    const QString file = newFile();
+    Campaign window(file);
+    QVERIFY(!window.changedElsewhere());
+    Campaign commandLine(file);
+    commandLine.add(u"Aria"_qs, 1);
+    // The window learns of the file the other made.
+    QVERIFY(window.changedElsewhere());
+    QCOMPARE(party(window), u"Aria 1 0"_qs);
+    QVERIFY(!window.changedElsewhere());
+    commandLine.grant(grantOf(10, {}));
+    QVERIFY(window.changedElsewhere());
+    QVERIFY(!window.changedElsewhere());
+    window.grant(grantOf(10, {}));
+    QVERIFY(!window.changedElsewhere());
+    QCOMPARE(party(window), u"Aria 1 20"_qs);
+}
+
+void TestCampaign::lockedLongerThanTheWait() {
+    const QString file = newFile();
+    Campaign campaign(file);
+    campaign.add(u"Aria"_qs, 1);
+    {
+        // Another program holds the file for longer than the ledger waits (10 seconds).
+        RawFile other(file);
+        QVERIFY(other.exec(u"BEGIN EXCLUSIVE"_qs));
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            campaign.grant(grantOf(5, {}));
+            QFAIL("a change went into a locked file");
+        } catch (const Error &error) {
+            QCOMPARE(error.kind(), Error::Kind::FileProblem);
+            QVERIFY2(error.message().startsWith(file + u": still in use by another program"_qs),
+                     qPrintable(error.message()));
+        }
+        QVERIFY(waited.elapsed() >= 5000);
+        QVERIFY(other.exec(u"COMMIT"_qs));
+    }
+    QCOMPARE(party(campaign), u"Aria 1 0"_qs);
+    campaign.grant(grantOf(5, {}));
+    QCOMPARE(party(campaign), u"Aria 1 5"_qs);
+}
+
+void TestCampaign::exports() {
+    Campaign campaign(newFile());
+    campaign.add(u"Aria \"the Bold\", Jr"_qs, 1);
+    campaign.add(u"Bram|*x*"_qs, 2);
+    campaign.grant(grantOf(5, {}, false, u"line, with a comma"_qs));
+    campaign.undo();
+
+    const QString csv = campaign.exported(ledger::ExportFormat::Csv);
+    const QStringList rows = csv.split(u"\r\n"_qs);
+    QCOMPARE(rows.size(), 7);
+    QCOMPARE(rows.at(0), u"number,time,kind,note,undone,name,level,xp,withheld"_qs);
+    QVERIFY2(rows.at(1).endsWith(u",add,\"Aria \"\"the Bold\"\", Jr joins at level 1\",no,"
+                                 "\"Aria \"\"the Bold\"\", Jr\",1,0,0"_qs),
+             qPrintable(rows.at(1)));
+    QVERIFY2(rows.at(3).endsWith(u",grant,\"line, with a comma\",yes,\"Aria \"\"the Bold\"\", "
+                                 "Jr\",1,5,0"_qs),
+             qPrintable(rows.at(3)));
+    QVERIFY2(rows.at(5).contains(u",undo,undid entry 3 (grant),no,,,,"_qs), qPrintable(rows.at(5)));
+    QCOMPARE(rows.at(6), QString());
+
+    const QJsonObject json =
+        QJsonDocument::fromJson(campaign.exported(ledger::ExportFormat::Json).toUtf8()).object();
+    const QJsonArray entries = json.value(u"entries").toArray();
+    QCOMPARE(entries.size(), 4);
+    const QJsonObject grant = entries.at(2).toObject();
+    QCOMPARE(grant.value(u"number").toInt(), 3);
+    QCOMPARE(grant.value(u"kind").toString(), u"grant"_qs);
+    QVERIFY(grant.value(u"undone").toBool());
+    QVERIFY(grant.value(u"time").toString().endsWith(u'Z'));
+    QCOMPARE(
+        grant.value(u"shares").toArray().at(1).toObject(),
+        (QJsonObject{
+            {u"name"_qs, u"Bram|*x*"_qs}, {u"level"_qs, 2}, {u"xp"_qs, 5}, {u"withheld"_qs, 0}}));
+
+    const QString markdown = campaign.exported(ledger::ExportFormat::Markdown);
+    QVERIFY(markdown.startsWith(u"## Party\n"_qs));
+    QVERIFY2(markdown.contains(u"| Bram\\|\\*x\\* | 2 | 1000 | 3000 | 2000 |  |"_qs),
+             qPrintable(markdown));
+    QVERIFY(markdown.contains(u"\n## Log\n"_qs));
+    QVERIFY(markdown.contains(u"~~grant~~ (undone)"_qs));
+}
+
+void TestCampaign::pathfinderFromMidway() {
+    Campaign campaign(newFile());
+    for (const QString &name : {u"Aria"_qs, u"Bram"_qs, u"Cyn"_qs, u"Dov"_qs})
+        campaign.add(name, 9);
+    QCOMPARE(campaign.characters().first().nextLevelXp, std::optional<qint64>(45000));
+    // d20: level 9 against CR 5 is 675 for the party, 168 each.
+    QCOMPARE(given([&] { return campaign.award(awardOf(5, 1)); }),
+             u"Aria 168, Bram 168, Cyn 168, Dov 168"_qs);
+    campaign.changeSettings(ledger::Settings::forRules(award::Rules::Pathfinder));
+    QCOMPARE(campaign.settings().oneLevelAtATime, false);
+    // Medium track: level 10 at 105000.
+    QCOMPARE(campaign.characters().first().nextLevelXp, std::optional<qint64>(105000));
+    // Two creatures of CR 12, 19200 each: 38400 for four characters.
+    const ledger::Outcome outcome = campaign.award(awardOf(12, 2));
+    QCOMPARE(outcome.shares.first().xp, qint64(9600));
+    QCOMPARE(outcome.encounterChallengeRating, std::optional(award::ChallengeRating{14, 1}));
+    QVERIFY(!outcome.encounterLevel);
+    QCOMPARE(given([&] { return campaign.award(awardOf(26, 1)); }), u"bad input"_qs);
+    ledger::AwardRequest tenth{{{{1, 10}, 1}}, {}, {}};
+    QCOMPARE(given([&] { return campaign.award(tenth); }), u"bad input"_qs);
+    // Story award: average party level 9, a CR 9 creature is worth 6400; twice that, divided.
+    ledger::GrantRequest story = grantOf(0, {}, false, u"the quest"_qs);
+    story.story = true;
+    QCOMPARE(given([&] { return campaign.grant(story); }),
+             u"Aria 3200, Bram 3200, Cyn 3200, Dov 3200"_qs);
+    QCOMPARE(campaign.entries(4, 1).value(0).shares.first().xp, qint64(168));
+    QCOMPARE(party(campaign), u"Aria 9 48968, Bram 9 48968, Cyn 9 48968, Dov 9 48968"_qs);
+    campaign.changeSettings({false, award::Rules::Pathfinder, award::Track::Fast});
+    QCOMPARE(party(campaign), u"Aria 9 48968, Bram 9 48968, Cyn 9 48968, Dov 9 48968"_qs);
+    QCOMPARE(campaign.characters().first().nextLevelXp, std::optional<qint64>(71000));
+    campaign.undo();
+    campaign.undo();
+    QCOMPARE(campaign.settings().rules, award::Rules::Pathfinder);
+    QCOMPARE(party(campaign), u"Aria 9 45768, Bram 9 45768, Cyn 9 45768, Dov 9 45768"_qs);
+}
+
+void TestCampaign::twoWritersAtOnce() {
+    const QString file = newFile();
+    {
+        Campaign campaign(file);
+        campaign.add(u"One"_qs, 1);
+        campaign.add(u"Two"_qs, 1);
+        campaign.changeSettings({false, award::Rules::D20, award::Track::Medium});
+    }
+    QProcess first;
+    QProcess second;
+    first.start(QStringLiteral(LEDGER_WRITER), {file, u"One"_qs, u"200"_qs});
+    second.start(QStringLiteral(LEDGER_WRITER), {file, u"Two"_qs, u"200"_qs});
+    for (QProcess *writer : {&first, &second}) {
+        QVERIFY(writer->waitForFinished(50000));
+        QCOMPARE(writer->exitStatus(), QProcess::NormalExit);
+        QVERIFY2(writer->exitCode() == 0, writer->readAllStandardError().constData());
+        QCOMPARE(writer->readAllStandardOutput().count('\n'), 200);
+    }
+    const Campaign campaign(file, Campaign::Missing::Refuse);
+    QCOMPARE(campaign.entryCount(), qint64(3 + 400));
+    QCOMPARE(party(campaign), u"One 1 200, Two 1 200"_qs);
+}
+
+void TestCampaign::writerKilledAtAnyMoment() {
+    const QString file = newFile();
+    {
+        Campaign campaign(file);
+        campaign.add(u"One"_qs, 1);
+        campaign.changeSettings({false, award::Rules::D20, award::Track::Medium});
+    }
+    QList<qint64> committed;
+    for (int round = 0; round < 12; ++round) {
+        QProcess writer;
+        writer.start(QStringLiteral(LEDGER_WRITER), {file, u"One"_qs, u"100000"_qs});
+        QVERIFY(writer.waitForStarted());
+        QTest::qWait(40 + QRandomGenerator::global()->bounded(200));
+        writer.kill();
+        QVERIFY(writer.waitForFinished());
+        for (const QByteArray &line : writer.readAllStandardOutput().split('\n')) {
+            if (!line.isEmpty())
+                committed.append(line.toLongLong());
+        }
+        // Each time, the file opens, whole, with every change the writer reported.
+        const Campaign campaign(file, Campaign::Missing::Refuse);
+        const qint64 count = campaign.entryCount();
+        QVERIFY(count >= 2 + committed.size());
+        QVERIFY(committed.isEmpty() || committed.last() <= count);
+        QCOMPARE(campaign.characters().first().xp, count - 2);
+        RawFile raw(file);
+        QCOMPARE(raw.value(u"PRAGMA integrity_check"_qs), u"ok"_qs);
+    }
+    QVERIFY2(committed.size() > 12, "the writer was killed before it wrote anything");
+    const Campaign campaign(file, Campaign::Missing::Refuse);
+    const QList<ledger::Entry> log = campaign.entries(0, campaign.entryCount());
+    for (const qint64 number : std::as_const(committed)) {
+        QCOMPARE(log.at(number - 1).number, number);
+        QCOMPARE(log.at(number - 1).kind, ledger::EntryKind::Grant);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCampaign)
+#include "tst_campaign.moc"
