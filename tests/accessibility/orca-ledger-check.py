@@ -23,7 +23,7 @@ Failure, expect, wait_for = orca.Failure, orca.expect, orca.wait_for
 SCRIPT = [
     ([], [r"Brackenfold frame\.", r"Close push button\."]),
     (["ctrl+r"], [r"Party ledger — table.*frame\.", r".*Record Award push button\."]),
-    (["space"], [r"notification Award recorded: Aria 150 XP, Bren 150 XP\."]),
+    (["space"], orca.notice(r"Award recorded: Aria 150 XP, Bren 150 XP\.")),
 ]
 
 
