@@ -13,7 +13,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -26,6 +28,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <memory>
 
@@ -594,6 +597,48 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QCOMPARE(standing(window, "Dain", PartyModel::Xp), "40,050");
         QCOMPARE(cell(window.logModel(), 0, LogModel::Kind), "award");
+    }
+
+    void everyAccessKeyOpensOneThing() {
+        LedgerWindow window;
+        // The keys of what shows with one page of the composers: the menus, the tabs, the
+        // labels and buttons outside the composers, and those of that page.
+        const auto keysWith = [&window](QWidget *page) {
+            QStringList keys;
+            const auto add = [&keys](const QString &text) {
+                const QKeySequence key = QKeySequence::mnemonic(text);
+                if (!key.isEmpty())
+                    keys.append(key.toString() + u' ' + text);
+            };
+            for (const QAction *menu : child<QMenuBar>(&window, "ledgerMenuBar")->actions())
+                add(menu->text());
+            const auto *tabs = child<QTabWidget>(&window, "composerTabs");
+            for (int i = 0; i < tabs->count(); ++i)
+                add(tabs->tabText(i));
+            const auto widgets = window.findChildren<QWidget *>();
+            for (const QWidget *widget : widgets) {
+                if (tabs->isAncestorOf(widget) && !page->isAncestorOf(widget))
+                    continue;
+                if (const auto *label = qobject_cast<const QLabel *>(widget);
+                    label && label->buddy())
+                    add(label->text());
+                if (const auto *button = qobject_cast<const QAbstractButton *>(widget);
+                    button && !qobject_cast<const QToolButton *>(button))
+                    add(button->text());
+            }
+            return keys;
+        };
+        for (QWidget *page :
+             QList<QWidget *>{window.awardComposerWidget(), window.grantComposerWidget()}) {
+            QStringList keys = keysWith(page);
+            keys.sort(Qt::CaseInsensitive);
+            for (int i = 1; i < keys.size(); ++i) {
+                QVERIFY2(keys[i].section(u' ', 0, 0)
+                                 .compare(keys[i - 1].section(u' ', 0, 0), Qt::CaseInsensitive) !=
+                             0,
+                         qPrintable(keys[i - 1] + " and " + keys[i]));
+            }
+        }
     }
 
     void windowRemembersItsSizeAndSplitters() {
