@@ -32,7 +32,31 @@ QStringList argumentsOf(int argc, char **argv) {
 }
 
 bool wantsCommandLine(const QStringList &arguments) {
-    return !cli::withoutWindowOptions(arguments).isEmpty();
+    return !cli::withoutWindowOptions(arguments).isEmpty() && !ledgerWindowCampaign(arguments);
+}
+
+std::optional<QString> ledgerWindowCampaign(const QStringList &arguments) {
+    const QStringList own = cli::withoutWindowOptions(arguments);
+    bool ledger = false;
+    std::optional<QString> campaign;
+    for (qsizetype i = 0; i < own.size(); ++i) {
+        const QString &argument = own[i];
+        if (argument == u"--ledger" && !ledger) {
+            ledger = true;
+        } else if (argument == u"--campaign" && !campaign && i + 1 < own.size() &&
+                   !own[i + 1].isEmpty()) {
+            campaign = own[++i];
+        } else if (argument.startsWith(u"--campaign=") && !campaign &&
+                   argument.size() > qsizetype(sizeof "--campaign=") - 1) {
+            campaign = argument.mid(qsizetype(sizeof "--campaign=") - 1);
+        } else {
+            // Anything else is the command line's to explain.
+            return std::nullopt;
+        }
+    }
+    if (!ledger)
+        return std::nullopt;
+    return campaign.value_or(QString());
 }
 
 QString windowLibraryPath() {

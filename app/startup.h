@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // What the program settles before it loads anything of its window: its standard streams,
 // which of its two modes the arguments ask for, and where its window is.
 namespace app {
@@ -16,8 +18,14 @@ void reopenClosedStandardStreams();
 QStringList argumentsOf(int argc, char **argv);
 
 // Anything besides Qt's window options asks for the command line: a command, --help,
-// --version, or something misspelt that the command line will name.
+// --version, or something misspelt that the command line will name; all but the ledger
+// window's own options.
 bool wantsCommandLine(const QStringList &arguments);
+
+// `--ledger [--campaign FILE]` besides Qt's window options: the party ledger's window alone,
+// on that campaign, or on the command line's own (empty) without --campaign. None for any
+// other arguments.
+std::optional<QString> ledgerWindowCampaign(const QStringList &arguments);
 
 // The window's library, beside the program as the build and the install lay them out.
 QString windowLibraryPath();

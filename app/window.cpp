@@ -1,6 +1,7 @@
 #include "window.h"
 
 #include "commandline.h"
+#include "openledger.h"
 #include "startup.h"
 #include "tapplication.h"
 #include "unit1.h"
@@ -161,6 +162,10 @@ int brackenfold_window_main(int *argc, char **argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Brackenfold"));
     application.Initialize();
     application.SetTitle(QStringLiteral("Brackenfold"));
+    if (const auto campaign = app::ledgerWindowCampaign(arguments)) {
+        ledgerwindow::openLedger(*campaign);
+        return application.exec();
+    }
     application.CreateForm(Form1);
     return application.Run();
 }

@@ -28,7 +28,7 @@ import tempfile
 import time
 
 GOALS = {"start-up": 1.10, "memory": 1.05, "slider": 1.5, "command line": 1.15,
-         "command line memory": 1.15, "ledger": 1.3}
+         "command line memory": 1.15, "ledger": 1.3, "ledger window": 1.3}
 
 
 def parse_arguments():
@@ -47,7 +47,7 @@ def parse_arguments():
     parser.add_argument("--moves", type=int, default=10000, help="slider moves per window")
     parser.add_argument("--platforms", default="xcb,offscreen",
                         help="comma-separated: xcb, offscreen")
-    parser.add_argument("--only", choices=["startup", "cli", "ledger", "slider"],
+    parser.add_argument("--only", choices=["startup", "cli", "ledger", "ledger-window", "slider"],
                         help="run one part only")
     parser.add_argument("--ledger-pairs", type=int, default=40,
                         help="timed pairs of each ledger command")
@@ -320,6 +320,25 @@ def ledger(arguments, runtime, log):
     return ratios
 
 
+def ledger_window(arguments, platform, display, runtime):
+    """Opening the ledger window on the 20,000-entry campaign against a bare QMainWindow with a
+    QTableView over the same rows through QSqlQueryModel, and paging down the log in each,
+    alternately in one process."""
+    campaign = os.path.join(runtime, "window.brackenfold")
+    if not os.path.exists(campaign):
+        subprocess.run([os.path.join(arguments.programs, "bench_ledger_make"), campaign],
+                       check=True)
+    environment = child_environment(platform, display, runtime)
+    output = subprocess.run(
+        [os.path.join(arguments.programs, "bench_ledgerwindow"), "--campaign", campaign,
+         "--rounds", str(arguments.ledger_pairs), "--warmup", str(arguments.warmup)],
+        env=environment, check=True, capture_output=True, text=True).stdout
+    print(f"Ledger window, {platform}")
+    print(output, flush=True)
+    found = re.search(r"first frame: .* median ratio ([0-9.]+)", output)
+    return float(found.group(1)) if found else None
+
+
 def main():
     arguments = parse_arguments()
     in_private_session()
@@ -351,6 +370,11 @@ def main():
                 if arguments.only in (None, "ledger"):
                     for name, ratio in ledger(arguments, runtime, log).items():
                         summary.append((f"ledger {name}", ratio, GOALS["ledger"]))
+                if arguments.only in (None, "ledger-window"):
+                    for platform in platforms:
+                        ratio = ledger_window(arguments, platform, display, runtime)
+                        summary.append((f"ledger window opening, {platform}", ratio,
+                                        GOALS["ledger window"]))
                 if arguments.only in (None, "slider"):
                     for platform in platforms:
                         ratio = slider(arguments, platform, display, runtime)

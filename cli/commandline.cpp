@@ -188,7 +188,8 @@ QString helpText(const QCommandLineParser &parser) {
                                 "CRxCOUNT...)\n"
                                 "                         [--rules d20|pathfinder] [--json]\n"
                                 "       brackenfold ledger [--campaign FILE] [COMMAND] "
-                                "[OPTIONS]\n"));
+                                "[OPTIONS]\n"
+                                "       brackenfold --ledger [--campaign FILE] [Qt options]\n"));
     return text;
 }
 
@@ -573,6 +574,13 @@ QStringList awardOptions() {
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err) {
     if (arguments.value(1) == u"ledger")
         return runLedger(arguments.mid(2), out, err);
+    // The entry opens the ledger's window for --ledger alone; anything else with it is here.
+    if (arguments.contains(u"--ledger")) {
+        err << "brackenfold: --ledger: takes only --campaign FILE and Qt's window options\n"
+            << "Try 'brackenfold --help' for more information.\n";
+        err.flush();
+        return BadInput;
+    }
     int status = Success;
     // Nothing goes to the output before the whole command line has been read.
     QString output;

@@ -62,6 +62,8 @@ void TForm1::bindEvents() {
     announcer = new Announcer(this);
     for (TTrackBar *slider : {TrackBarNP, TrackBarAL, TrackBarCR, TrackBarNC})
         connect(slider, &QSlider::valueChanged, this, &TForm1::announceAward);
+
+    bindLedger();
 }
 
 void TForm1::FormCreate(QObject *) {

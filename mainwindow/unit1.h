@@ -23,6 +23,8 @@ public:
     void Image2Click(QObject *Sender);
     void BitBtn2Click(QObject *Sender);
     void CopyAward(QObject *Sender);
+    void PartyLedgerClick(QObject *Sender);
+    void RecordEncounterClick(QObject *Sender);
 
     void RecalcAward();
 
@@ -31,9 +33,13 @@ protected:
 
 private:
     void bindEvents();
+    void bindLedger();
+    void showLedgerMenu(const QPoint &globalPosition);
     void announceAward();
 
     Announcer *announcer = nullptr;
+    QAction *partyLedgerAction = nullptr;
+    QAction *recordEncounterAction = nullptr;
 };
 
 extern TForm1 *Form1;

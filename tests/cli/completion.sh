@@ -27,7 +27,7 @@ expect() {
     fi
 }
 
-expect "award ledger --help --version" brackenfold ""
+expect "award ledger --ledger --help --version" brackenfold ""
 expect "award" brackenfold aw
 expect "award" brackenfold -style fusion a
 expect "--players" brackenfold award --pl
@@ -87,8 +87,9 @@ for command in show add rename leave return award grant level-up log undo redo e
 done
 
 # The help's options of the award command, --version aside, all offered after it.
-# --campaign is the ledger's, in the usage line that names the ledger command.
-listed=$("$program" --help | grep -o -- '--[a-z]*' | grep -v -x -e --version -e --campaign | sort -u)
+# --campaign and --ledger are the ledger's, in the usage lines that name it.
+listed=$("$program" --help | grep -o -- '--[a-z]*' |
+    grep -v -x -e --version -e --campaign -e --ledger | sort -u)
 offered_options=$(offered brackenfold award -- | tr ' ' '\n' | sort -u)
 if [ "$listed" != "$offered_options" ]; then
     echo "completion: the help lists $(echo $listed), completion offers $(echo $offered_options)" >&2

@@ -547,6 +547,12 @@ void TestCommandLine::badInput_data() {
         << awardCommand(window + "--cr 12 --colour=red") << "--colour: " + options;
     QTest::newRow("unknown option without a command")
         << QStringList{"--verbose"} << "--verbose: " + options;
+    QTest::newRow("the ledger window with an option it does not take")
+        << QStringList{"--ledger", "--json"}
+        << "--ledger: takes only --campaign FILE and Qt's window options";
+    QTest::newRow("the ledger window with --campaign but no file")
+        << QStringList{"--ledger", "--campaign"}
+        << "--ledger: takes only --campaign FILE and Qt's window options";
     QTest::newRow("unknown command")
         << QStringList{"awards"} << "awards: unknown command; the commands are award and ledger";
     QTest::newRow("options without the command")
@@ -616,7 +622,8 @@ void TestCommandLine::helpAndVersion_data() {
                        "       brackenfold award (--players N --level L | --levels L,L,...)\n"
                        "                         (--cr CR [--creatures K] | --group CRxCOUNT...)\n"
                        "                         [--rules d20|pathfinder] [--json]\n"
-                       "       brackenfold ledger [--campaign FILE] [COMMAND] [OPTIONS]\n\n");
+                       "       brackenfold ledger [--campaign FILE] [COMMAND] [OPTIONS]\n"
+                       "       brackenfold --ledger [--campaign FILE] [Qt options]\n\n");
     QTest::newRow("--version") << QStringList{"--version"} << "brackenfold 1.2\n";
     QTest::newRow("-v") << QStringList{"-v"} << "brackenfold 1.2\n";
     QTest::newRow("--help") << QStringList{"--help"} << usage;
@@ -718,6 +725,16 @@ void TestCommandLine::windowOrCommandLine_data() {
         << QStringList{"-stylesheet",    "a.qss", "-plugin",     "evdevtablet",
                        "-platformtheme", "qt6ct", "-widgetcount"}
         << false;
+    QTest::newRow("--ledger: the ledger window") << QStringList{"--ledger"} << false;
+    QTest::newRow("--ledger --campaign FILE, with a window option")
+        << QStringList{"-reverse", "--ledger", "--campaign", "a.brackenfold"} << false;
+    QTest::newRow("--campaign=FILE before --ledger")
+        << QStringList{"--campaign=a.brackenfold", "--ledger"} << false;
+    QTest::newRow("--ledger with --campaign but no file")
+        << QStringList{"--ledger", "--campaign"} << true;
+    QTest::newRow("--campaign alone: not the ledger window")
+        << QStringList{"--campaign", "a"} << true;
+    QTest::newRow("--ledger twice") << QStringList{"--ledger", "--ledger"} << true;
     QTest::newRow("award") << QStringList{"award"} << true;
     QTest::newRow("award after a window option") << QStringList{"-reverse", "award"} << true;
     QTest::newRow("--help") << QStringList{"--help"} << true;

@@ -20,11 +20,14 @@ report=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$report" ] ||
 # --no-net: offline; the screenshot's URL is checked for form only.
 report=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $report"
 
-key() { sed -n "s/^$1=//p" "$desktop"; }
+# A key of the main group; the actions' groups have keys of the same names.
+key() { sed -n "/^\[Desktop Entry\]/,/^\[/ s/^$1=//p" "$desktop"; }
 element() { sed -n "s|.*<$1>\(.*\)</${1%% *}>.*|\1|p" "$metainfo"; }
 
 [ "$(key Icon)" = "$app_id" ] || fail "the entry's Icon is '$(key Icon)', not $app_id"
-for command in "$(key Exec)" "$(key TryExec)"; do
+ledger=$(sed -n '/^\[Desktop Action ledger\]/,/^\[/ s/^Exec=//p' "$desktop")
+[ "$ledger" = "$(key Exec) --ledger" ] || fail "the Party Ledger action runs '$ledger'"
+for command in "$(key Exec)" "$(key TryExec)" "$ledger"; do
     [ -x "$prefix/bin/${command%% *}" ] || fail "'$command' names no program in $prefix/bin"
 done
 [ "$(element id)" = "$app_id" ] || fail "the metadata's id is '$(element id)', not $app_id"

@@ -1,0 +1,284 @@
+#include "awardcomposer.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLocale>
+#include <QSpinBox>
+#include <QToolButton>
+
+namespace {
+
+// Every Challenge Rating either rule set could know, lowest first; the rules decide which of
+// them they take.
+QList<award::ChallengeRating> candidateChallengeRatings() {
+    QList<award::ChallengeRating> candidates;
+    for (auto denominator = award::fractionDenominators.rbegin();
+         denominator != award::fractionDenominators.rend(); ++denominator)
+        candidates.append({1, *denominator});
+    for (int rating = 1; rating <= 30; ++rating)
+        candidates.append({rating, 1});
+    return candidates;
+}
+
+QString xpText(qint64 xp) {
+    return QLocale().toString(xp);
+}
+
+QString readyText(const std::optional<int> &level) {
+    return level ? QStringLiteral("ready for level %1").arg(*level) : QString();
+}
+
+} // namespace
+
+AwardComposer::AwardComposer(QWidget *parent)
+    : QWidget(parent) {
+    setupUi(this);
+    previewTable->verticalHeader()->setDefaultSectionSize(previewTable->fontMetrics().height() + 8);
+    previewTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    previewTable->horizontalHeader()->setStretchLastSection(true);
+    connect(addGroupButton, &QPushButton::clicked, this, [this] {
+        const Row row = addRow({1, 1}, 1);
+        row.challengeRating->setFocus();
+        Q_EMIT changed();
+    });
+    connect(sharersList, &QListWidget::itemChanged, this, &AwardComposer::changed);
+    connect(recordButton, &QPushButton::clicked, this, &AwardComposer::recordRequested);
+    addRow({1, 1}, 1);
+    recordButton->setEnabled(false);
+}
+
+void AwardComposer::fillChallengeRatings(QComboBox *box,
+                                         const award::ChallengeRating &selected) const {
+    const QSignalBlocker blocker(box);
+    box->clear();
+    for (const award::ChallengeRating &candidate : candidateChallengeRatings()) {
+        const QString text = award::challengeRatingText(candidate);
+        if (award::challengeRatingFromText(text, rules_))
+            box->addItem(text);
+    }
+    const int index = box->findText(award::challengeRatingText(selected));
+    box->setCurrentIndex(index >= 0 ? index : box->findText(QStringLiteral("1")));
+}
+
+AwardComposer::Row AwardComposer::addRow(const award::ChallengeRating &challengeRating, int count) {
+    Row row;
+    row.widget = new QWidget(groupRows);
+    auto *layout = new QHBoxLayout(row.widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *countText = new QLabel(QStringLiteral("Creatures"), row.widget);
+    row.count = new QSpinBox(row.widget);
+    row.count->setRange(1, mostCreatures);
+    row.count->setValue(count);
+    countText->setBuddy(row.count);
+    auto *ratingText = new QLabel(QStringLiteral("of CR"), row.widget);
+    row.challengeRating = new QComboBox(row.widget);
+    fillChallengeRatings(row.challengeRating, challengeRating);
+    ratingText->setBuddy(row.challengeRating);
+    auto *remove = new QToolButton(row.widget);
+    remove->setText(QStringLiteral("Remove"));
+    layout->addWidget(countText);
+    layout->addWidget(row.count);
+    layout->addWidget(ratingText);
+    layout->addWidget(row.challengeRating);
+    layout->addWidget(remove);
+    layout->addStretch();
+    groupRowsLayout->addWidget(row.widget);
+    rows.append(row);
+    renumberRows();
+
+    connect(row.count, &QSpinBox::valueChanged, this, &AwardComposer::changed);
+    connect(row.challengeRating, &QComboBox::currentIndexChanged, this, &AwardComposer::changed);
+    QWidget *widget = row.widget;
+    connect(remove, &QToolButton::clicked, this, [this, widget] {
+        removeRow(widget);
+        Q_EMIT changed();
+    });
+    return row;
+}
+
+void AwardComposer::removeRow(QWidget *widget) {
+    // An award has at least one group; the last one stays.
+    if (rows.size() < 2)
+        return;
+    const auto found = std::find_if(rows.begin(), rows.end(),
+                                    [widget](const Row &row) { return row.widget == widget; });
+    if (found == rows.end())
+        return;
+    const qsizetype at = found - rows.begin();
+    rows.erase(found);
+    widget->hide();
+    widget->deleteLater();
+    renumberRows();
+    rows[std::min<qsizetype>(at, rows.size() - 1)].count->setFocus();
+}
+
+void AwardComposer::renumberRows() {
+    // Each group's controls named with their group, so that a screen reader tells them apart.
+    for (int i = 0; i < rows.size(); ++i) {
+        const Row &row = rows[i];
+        row.count->setAccessibleName(QStringLiteral("Creatures in group %1").arg(i + 1));
+        row.challengeRating->setAccessibleName(
+            QStringLiteral("Challenge Rating of group %1").arg(i + 1));
+        auto *remove = row.widget->findChild<QToolButton *>();
+        remove->setAccessibleName(QStringLiteral("Remove group %1").arg(i + 1));
+        remove->setToolTip(remove->accessibleName());
+        remove->setEnabled(rows.size() > 1);
+    }
+}
+
+void AwardComposer::setRules(award::Rules rules) {
+    if (rules == rules_)
+        return;
+    rules_ = rules;
+    for (const Row &row : std::as_const(rows)) {
+        const auto selected =
+            award::challengeRatingFromText(row.challengeRating->currentText(), rules);
+        fillChallengeRatings(row.challengeRating, selected.value_or(award::ChallengeRating{}));
+    }
+    Q_EMIT changed();
+}
+
+void AwardComposer::setParty(const QList<ledger::Character> &characters) {
+    QHash<QString, Qt::CheckState> kept;
+    for (int i = 0; i < sharersList->count(); ++i) {
+        const QListWidgetItem *item = sharersList->item(i);
+        kept.insert(item->text(), item->checkState());
+    }
+    const QSignalBlocker blocker(sharersList);
+    const int current = sharersList->currentRow();
+    sharersList->clear();
+    for (const ledger::Character &character : characters) {
+        if (!character.inParty)
+            continue;
+        auto *item = new QListWidgetItem(character.name, sharersList);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(kept.value(character.name, Qt::Checked));
+    }
+    sharersList->setCurrentRow(std::min(current, sharersList->count() - 1));
+    Q_EMIT changed();
+}
+
+void AwardComposer::compose(const award::Group &group) {
+    {
+        const QSignalBlocker blocker(this);
+        while (rows.size() > 1) {
+            QWidget *widget = rows.takeLast().widget;
+            widget->hide();
+            widget->deleteLater();
+        }
+        const Row &row = rows.first();
+        fillChallengeRatings(row.challengeRating, group.challengeRating);
+        const QSignalBlocker countBlocker(row.count);
+        row.count->setValue(group.count);
+        renumberRows();
+        const QSignalBlocker sharersBlocker(sharersList);
+        for (int i = 0; i < sharersList->count(); ++i)
+            sharersList->item(i)->setCheckState(Qt::Checked);
+        noteEdit->clear();
+    }
+    Q_EMIT changed();
+}
+
+ledger::AwardRequest AwardComposer::request() const {
+    ledger::AwardRequest request;
+    for (const Row &row : rows) {
+        const auto challengeRating =
+            award::challengeRatingFromText(row.challengeRating->currentText(), rules_);
+        request.groups.append(
+            {challengeRating.value_or(award::ChallengeRating{}), row.count->value()});
+    }
+    QStringList ticked;
+    for (int i = 0; i < sharersList->count(); ++i) {
+        if (sharersList->item(i)->checkState() == Qt::Checked)
+            ticked.append(sharersList->item(i)->text());
+    }
+    // The whole party is asked for as the party, as the command line does without --only.
+    if (ticked.size() == sharersList->count() && !ticked.isEmpty()) {
+        request.sharers.mode = ledger::Sharers::Mode::Party;
+    } else {
+        request.sharers.mode = ledger::Sharers::Mode::Only;
+        request.sharers.names = ticked;
+    }
+    request.note = noteEdit->text().trimmed();
+    return request;
+}
+
+void AwardComposer::showOutcome(const ledger::Outcome &outcome) {
+    previewTable->setRowCount(int(outcome.shares.size()));
+    QStringList shares;
+    for (int row = 0; row < outcome.shares.size(); ++row) {
+        const ledger::ShareOutcome &share = outcome.shares[row];
+        const QStringList cells{share.name,          QString::number(share.level),
+                                xpText(share.xp),    xpText(share.withheld),
+                                xpText(share.total), readyText(share.readyFor)};
+        for (int column = 0; column < cells.size(); ++column) {
+            auto *item = new QTableWidgetItem(cells[column]);
+            if (column > 0 && column < 5)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            previewTable->setItem(row, column, item);
+        }
+        QString text = QStringLiteral("%1 %2 XP").arg(share.name, xpText(share.xp));
+        if (share.withheld)
+            text += QStringLiteral(" (%1 withheld)").arg(xpText(share.withheld));
+        shares.append(text);
+    }
+
+    QStringList lines;
+    if (outcome.rules == award::Rules::Pathfinder && outcome.encounterChallengeRating)
+        lines.append(QStringLiteral("CR %1 encounter")
+                         .arg(award::challengeRatingText(*outcome.encounterChallengeRating)));
+    else if (outcome.encounterLevel)
+        lines.append(QStringLiteral("Encounter Level %1").arg(*outcome.encounterLevel));
+    const ledger::AwardRequest asked = request();
+    for (int i = 0; i < outcome.groups.size() && i < asked.groups.size(); ++i) {
+        QStringList levels;
+        for (const award::LevelWithoutAward &without : outcome.groups[i].withoutAward)
+            levels.append(QStringLiteral("level %1 (%2)")
+                              .arg(without.level)
+                              .arg(without.reason == award::NoAward::TooStrong
+                                       ? QStringLiteral("too strong")
+                                       : QStringLiteral("too weak")));
+        if (!levels.isEmpty())
+            lines.append(
+                QStringLiteral("%1 give nothing at %2")
+                    .arg(award::creaturesText(asked.groups[i]), levels.join(QStringLiteral(", "))));
+    }
+    outcomeLabel->setText(lines.join(QStringLiteral("; ")));
+
+    QStringList creatures;
+    for (const award::Group &group : asked.groups)
+        creatures.append(award::creaturesText(group));
+    summary_ = QStringLiteral("Award for %1: %2")
+                   .arg(creatures.join(QStringLiteral(" and ")), shares.join(QStringLiteral(", ")));
+    if (!lines.isEmpty())
+        summary_ += QStringLiteral(" (%1)").arg(lines.first());
+    hasOutcome = true;
+    recordButton->setEnabled(recordingAllowed);
+}
+
+void AwardComposer::showProblem(const QString &problem) {
+    previewTable->setRowCount(0);
+    outcomeLabel->setText(problem);
+    summary_.clear();
+    hasOutcome = false;
+    recordButton->setEnabled(false);
+}
+
+void AwardComposer::setRecordingAllowed(bool allowed) {
+    recordingAllowed = allowed;
+    recordButton->setEnabled(allowed && hasOutcome);
+}
+
+void AwardComposer::clearNote() {
+    const QSignalBlocker blocker(noteEdit);
+    noteEdit->clear();
+}
+
+QString AwardComposer::summary() const {
+    // The note gives the award no other shares, so it is read as it stands now.
+    const QString note = noteEdit->text().trimmed();
+    if (summary_.isEmpty() || note.isEmpty())
+        return summary_;
+    return summary_ + QStringLiteral(" — ") + note;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "campaign.h"
+#include "rules.h"
+#include "ui_awardcomposer.h"
+
+#include <QList>
+#include <QWidget>
+
+class QComboBox;
+class QSpinBox;
+
+// An award before it is recorded: the creature groups, who shares it and a note, and the
+// preview of what it gives each sharer that the window fills in from the campaign.
+class AwardComposer : public QWidget, private Ui::AwardComposer {
+    Q_OBJECT
+    Q_DISABLE_COPY(AwardComposer)
+
+public:
+    // The most creatures of one kind in a group, as on the calculator's slider.
+    static constexpr int mostCreatures = 25;
+
+    explicit AwardComposer(QWidget *parent = nullptr);
+
+    // The Challenge Ratings offered are the rules' own.
+    void setRules(award::Rules rules);
+    // The party as the sharers to choose from; a newcomer is ticked, the others keep theirs.
+    void setParty(const QList<ledger::Character> &characters);
+    // One group of creatures, the whole party sharing, ready to check and record.
+    void compose(const award::Group &group);
+
+    ledger::AwardRequest request() const;
+    void showOutcome(const ledger::Outcome &outcome);
+    // Why the award cannot be recorded as it stands.
+    void showProblem(const QString &problem);
+    void setRecordingAllowed(bool allowed);
+    // After recording: the note is cleared for the next encounter.
+    void clearNote();
+    // The award as the preview shows it, one line for the group's chat; empty without one.
+    QString summary() const;
+
+    int groupCount() const { return int(rows.size()); }
+    QComboBox *challengeRatingBox(int group) const { return rows.value(group).challengeRating; }
+    QSpinBox *countBox(int group) const { return rows.value(group).count; }
+    QPushButton *recordAwardButton() const { return recordButton; }
+    QListWidget *sharers() const { return sharersList; }
+    QTableWidget *preview() const { return previewTable; }
+    QLineEdit *note() const { return noteEdit; }
+    QString outcomeText() const { return outcomeLabel->text(); }
+
+Q_SIGNALS:
+    // The request changed: the preview is out of date.
+    void changed();
+    void recordRequested();
+
+private:
+    struct Row {
+        QWidget *widget = nullptr;
+        QComboBox *challengeRating = nullptr;
+        QSpinBox *count = nullptr;
+    };
+
+    Row addRow(const award::ChallengeRating &challengeRating, int count);
+    void removeRow(QWidget *row);
+    void renumberRows();
+    void fillChallengeRatings(QComboBox *box, const award::ChallengeRating &selected) const;
+
+    award::Rules rules_ = award::Rules::D20;
+    QList<Row> rows;
+    bool hasOutcome = false;
+    bool recordingAllowed = true;
+    QString summary_;
+};

@@ -1,0 +1,103 @@
+#include "grantcomposer.h"
+
+#include <QLocale>
+
+GrantComposer::GrantComposer(QWidget *parent)
+    : QWidget(parent) {
+    setupUi(this);
+    storyCheck->setVisible(false);
+    connect(xpSpin, &QSpinBox::valueChanged, this, &GrantComposer::changed);
+    connect(splitRadio, &QRadioButton::toggled, this, &GrantComposer::changed);
+    connect(storyCheck, &QCheckBox::toggled, this, [this](bool story) {
+        // The story award's XP comes from the party's level, not from the box.
+        xpSpin->setEnabled(!story);
+        eachRadio->setEnabled(!story);
+        splitRadio->setEnabled(!story);
+        Q_EMIT changed();
+    });
+    connect(recipientsList, &QListWidget::itemChanged, this, &GrantComposer::changed);
+    connect(reasonEdit, &QLineEdit::textChanged, this, &GrantComposer::changed);
+    connect(grantButton, &QPushButton::clicked, this, &GrantComposer::grantRequested);
+    grantButton->setEnabled(false);
+}
+
+void GrantComposer::setRules(award::Rules rules) {
+    const bool pathfinder = rules == award::Rules::Pathfinder;
+    if (!pathfinder)
+        storyCheck->setChecked(false);
+    storyCheck->setVisible(pathfinder);
+}
+
+void GrantComposer::setParty(const QList<ledger::Character> &characters) {
+    QHash<QString, Qt::CheckState> kept;
+    for (int i = 0; i < recipientsList->count(); ++i)
+        kept.insert(recipientsList->item(i)->text(), recipientsList->item(i)->checkState());
+    const QSignalBlocker blocker(recipientsList);
+    const int current = recipientsList->currentRow();
+    recipientsList->clear();
+    for (const ledger::Character &character : characters) {
+        if (!character.inParty)
+            continue;
+        auto *item = new QListWidgetItem(character.name, recipientsList);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(kept.value(character.name, Qt::Checked));
+    }
+    recipientsList->setCurrentRow(std::min(current, recipientsList->count() - 1));
+    Q_EMIT changed();
+}
+
+ledger::GrantRequest GrantComposer::request() const {
+    ledger::GrantRequest request;
+    request.xp = xpSpin->value();
+    request.split = splitRadio->isChecked();
+    request.story = !storyCheck->isHidden() && storyCheck->isChecked();
+    QStringList ticked;
+    for (int i = 0; i < recipientsList->count(); ++i) {
+        if (recipientsList->item(i)->checkState() == Qt::Checked)
+            ticked.append(recipientsList->item(i)->text());
+    }
+    if (ticked.size() == recipientsList->count() && !ticked.isEmpty()) {
+        request.sharers.mode = ledger::Sharers::Mode::Party;
+    } else {
+        request.sharers.mode = ledger::Sharers::Mode::Only;
+        request.sharers.names = ticked;
+    }
+    request.note = reasonEdit->text().trimmed();
+    return request;
+}
+
+void GrantComposer::showOutcome(const ledger::Outcome &outcome) {
+    QStringList shares;
+    for (const ledger::ShareOutcome &share : outcome.shares) {
+        QString text =
+            QStringLiteral("%1 %2 XP, total %3")
+                .arg(share.name, QLocale().toString(share.xp), QLocale().toString(share.total));
+        if (share.withheld)
+            text += QStringLiteral(" (%1 withheld)").arg(QLocale().toString(share.withheld));
+        if (share.readyFor)
+            text += QStringLiteral(", ready for level %1").arg(*share.readyFor);
+        shares.append(text);
+    }
+    grantOutcomeLabel->setText(shares.join(QStringLiteral("; ")));
+    hasOutcome = true;
+    grantButton->setEnabled(recordingAllowed);
+}
+
+void GrantComposer::showProblem(const QString &problem) {
+    grantOutcomeLabel->setText(problem);
+    hasOutcome = false;
+    grantButton->setEnabled(false);
+}
+
+void GrantComposer::setRecordingAllowed(bool allowed) {
+    recordingAllowed = allowed;
+    grantButton->setEnabled(allowed && hasOutcome);
+}
+
+void GrantComposer::clear() {
+    const QSignalBlocker spinBlocker(xpSpin);
+    const QSignalBlocker reasonBlocker(reasonEdit);
+    xpSpin->setValue(0);
+    reasonEdit->clear();
+    Q_EMIT changed();
+}

@@ -1,0 +1,725 @@
+#include "ledgerwindow.h"
+
+#include "announcer.h"
+#include "logmodel.h"
+#include "partymodel.h"
+#include "ui_addcharacterdialog.h"
+#include "ui_settingsdialog.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QScreen>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+namespace {
+
+constexpr int mostRecentFiles = 8;
+
+QString recentFilesKey() {
+    return QStringLiteral("recentFiles");
+}
+
+// The window's own settings file, Brackenfold/ledger.conf in the user's configuration folder:
+// the program names no organisation, and naming one would move its data folder, where the
+// default campaign is.
+class LedgerSettings : public QSettings {
+public:
+    LedgerSettings()
+        : QSettings(QSettings::UserScope, QStringLiteral("Brackenfold"), QStringLiteral("ledger")) {
+    }
+};
+
+// Names keep the ledger's length; a level only goes one up from where it is.
+class PartyDelegate : public QStyledItemDelegate {
+public:
+    explicit PartyDelegate(QObject *parent)
+        : QStyledItemDelegate(parent) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->setMaxLength(ledger::longestName);
+        if (auto *spin = qobject_cast<QSpinBox *>(editor)) {
+            const int level = index.data(Qt::EditRole).toInt();
+            spin->setRange(level, std::min(level + 1, award::highestLevel));
+            spin->setAccessibleName(QStringLiteral("Level"));
+        }
+        return editor;
+    }
+};
+
+QString campaignName(const QString &path) {
+    return QFileInfo(path).completeBaseName();
+}
+
+} // namespace
+
+LedgerWindow::LedgerWindow(QWidget *parent)
+    : QMainWindow(parent) {
+    setupUi(this);
+    partyModel_ = new PartyModel(true, this);
+    departedModel_ = new PartyModel(false, this);
+    logModel_ = new LogModel(this);
+    partyView->setModel(partyModel_);
+    departedView->setModel(departedModel_);
+    logView->setModel(logModel_);
+    for (QTableView *view : {partyView, departedView}) {
+        view->setItemDelegate(new PartyDelegate(view));
+        view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    }
+    // Rows as high as their text needs, not the style's roomier default.
+    for (QTableView *view : {partyView, departedView, logView})
+        view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 8);
+    logView->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    upperSplitter->setSizes({600, 500});
+    mainSplitter->setSizes({450, 230});
+    announcer_ = new Announcer(this);
+    readOnlyLabel_ = new QLabel(this);
+    ledgerStatusBar->addPermanentWidget(readOnlyLabel_);
+    readOnlyLabel_->hide();
+    watch_ = new QTimer(this);
+    watch_->setInterval(watchMilliseconds);
+    previewTimer_ = new QTimer(this);
+    previewTimer_->setSingleShot(true);
+    previewTimer_->setInterval(0);
+    grantPreviewTimer_ = new QTimer(this);
+    grantPreviewTimer_->setSingleShot(true);
+    grantPreviewTimer_->setInterval(0);
+    bindActions();
+    readWindowSettings();
+    fillRecentMenu();
+    updateActions();
+}
+
+LedgerWindow::~LedgerWindow() = default;
+
+void LedgerWindow::bindActions() {
+    actionNew->setShortcuts(QKeySequence::New);
+    actionOpen->setShortcuts(QKeySequence::Open);
+    actionClose->setShortcuts(QKeySequence::Close);
+    actionUndo->setShortcuts(QKeySequence::Undo);
+    // As the calculator's neighbours on this desktop do; Ctrl+Y too where the platform says so.
+    QList<QKeySequence> redo{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
+    for (const QKeySequence &key : QKeySequence::keyBindings(QKeySequence::Redo)) {
+        if (!redo.contains(key))
+            redo.append(key);
+    }
+    actionRedo->setShortcuts(redo);
+    actionCopy->setShortcuts(QKeySequence::Copy);
+    actionExport->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    actionAddCharacter->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    actionRename->setShortcut(QKeySequence(Qt::Key_F2));
+    actionLeaveOrReturn->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+    actionLevelUp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    actionAbout->setShortcuts(QKeySequence::HelpContents);
+
+    connect(actionNew, &QAction::triggered, this, &LedgerWindow::newCampaign);
+    connect(actionOpen, &QAction::triggered, this, &LedgerWindow::openCampaignFromDialog);
+    connect(actionExport, &QAction::triggered, this, &LedgerWindow::exportFromDialog);
+    connect(actionSettings, &QAction::triggered, this, &LedgerWindow::settingsFromDialog);
+    connect(actionClose, &QAction::triggered, this, &QWidget::close);
+    connect(actionUndo, &QAction::triggered, this, &LedgerWindow::undo);
+    connect(actionRedo, &QAction::triggered, this, &LedgerWindow::redo);
+    connect(actionCopy, &QAction::triggered, this, [this] {
+        const QString text = copyText();
+        if (text.isEmpty())
+            return tell(QStringLiteral("Nothing to copy: choose a log entry or compose an award"));
+        QGuiApplication::clipboard()->setText(text);
+        tell(QStringLiteral("Copied: %1").arg(text));
+    });
+    connect(actionAddCharacter, &QAction::triggered, this, &LedgerWindow::addCharacterFromDialog);
+    connect(actionRename, &QAction::triggered, this, &LedgerWindow::renameChosen);
+    connect(actionLeaveOrReturn, &QAction::triggered, this,
+            [this] { leaveOrReturn(chosenCharacter()); });
+    connect(actionLevelUp, &QAction::triggered, this, [this] {
+        bool inParty = false;
+        const QString name = chosenCharacter(&inParty);
+        if (inParty)
+            levelUp(name);
+        else
+            tell(QStringLiteral("Choose a character of the party to level up"));
+    });
+    connect(actionAbout, &QAction::triggered, this, &LedgerWindow::about);
+
+    // Queued: the view that asked is still inside its editor's commit, and the change
+    // refreshes the model under it.
+    connect(partyModel_, &PartyModel::renameRequested, this, &LedgerWindow::rename,
+            Qt::QueuedConnection);
+    connect(departedModel_, &PartyModel::renameRequested, this, &LedgerWindow::rename,
+            Qt::QueuedConnection);
+    connect(partyModel_, &PartyModel::levelUpRequested, this, &LedgerWindow::levelUp,
+            Qt::QueuedConnection);
+    connect(previewTimer_, &QTimer::timeout, this, &LedgerWindow::updatePreview);
+    connect(grantPreviewTimer_, &QTimer::timeout, this, &LedgerWindow::updateGrantPreview);
+    connect(awardComposer, &AwardComposer::changed, previewTimer_, qOverload<>(&QTimer::start));
+    connect(awardComposer, &AwardComposer::recordRequested, this, &LedgerWindow::recordAward);
+    connect(grantComposer, &GrantComposer::changed, this, &LedgerWindow::schedulePreviews);
+    connect(composerTabs, &QTabWidget::currentChanged, this, &LedgerWindow::schedulePreviews);
+    connect(grantComposer, &GrantComposer::grantRequested, this, &LedgerWindow::giveGrant);
+    connect(watch_, &QTimer::timeout, this, &LedgerWindow::checkForChanges);
+    for (QTableView *view : {partyView, departedView}) {
+        connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                &LedgerWindow::updateActions);
+    }
+}
+
+bool LedgerWindow::openCampaign(const QString &path) {
+    std::unique_ptr<ledger::Campaign> opened;
+    try {
+        opened = std::make_unique<ledger::Campaign>(path);
+    } catch (const ledger::Error &error) {
+        problem_ = error.message();
+        failed(problem_);
+        if (!campaign_)
+            campaignLabel->setText(problem_);
+        if (isVisible())
+            QMessageBox::warning(this, QStringLiteral("Party ledger"), problem_);
+        updateActions();
+        return false;
+    }
+    problem_.clear();
+    campaign_ = std::move(opened);
+    // The campaign as it is now; no one is announced ready for what they already were.
+    ready_.clear();
+    logModel_->setCampaign(campaign_.get());
+    refresh(false);
+    // Measured on the rows in view only, once: the user's own widths are kept after that.
+    if (!logColumnsRestored) {
+        for (int column = 0; column < LogModel::Shares; ++column)
+            logView->resizeColumnToContents(column);
+        logView->setColumnWidth(LogModel::Note,
+                                std::min(logView->columnWidth(LogModel::Note), 320));
+    }
+    newlyReady();
+    setWindowTitle(QStringLiteral("Party ledger — %1").arg(campaignName(path)));
+    campaignLabel->setText(QStringLiteral("Campaign file: %1").arg(QDir::toNativeSeparators(path)));
+    if (campaign_->isReadOnly()) {
+        readOnlyLabel_->setText(QStringLiteral("Read-only: this file cannot be written"));
+        readOnlyLabel_->show();
+        setWindowTitle(windowTitle() + QStringLiteral(" (read-only)"));
+        tell(QStringLiteral("%1 opened read-only: the file cannot be written, so nothing can "
+                            "be recorded")
+                 .arg(QDir::toNativeSeparators(path)));
+    } else {
+        readOnlyLabel_->hide();
+        ledgerStatusBar->clearMessage();
+    }
+    rememberRecent(path);
+    watch_->start();
+    updateActions();
+    return true;
+}
+
+void LedgerWindow::refresh(bool log) {
+    if (!campaign_)
+        return;
+    const QList<ledger::Character> characters = campaign_->characters();
+    const ledger::Settings settings = campaign_->settings();
+    partyModel_->setCharacters(characters);
+    departedModel_->setCharacters(characters);
+    awardComposer->setRules(settings.rules);
+    grantComposer->setRules(settings.rules);
+    awardComposer->setParty(characters);
+    grantComposer->setParty(characters);
+    if (log)
+        logModel_->reload();
+    schedulePreviews();
+    updateActions();
+}
+
+void LedgerWindow::schedulePreviews() {
+    previewTimer_->start();
+    // A grant is previewed only while it is shown.
+    if (composerTabs->currentWidget() == grantComposer)
+        grantPreviewTimer_->start();
+}
+
+void LedgerWindow::updatePreview() {
+    if (!campaign_)
+        return awardComposer->showProblem(QStringLiteral("No campaign is open"));
+    try {
+        awardComposer->showOutcome(campaign_->previewAward(awardComposer->request()));
+    } catch (const ledger::Error &error) {
+        awardComposer->showProblem(error.message());
+    }
+}
+
+void LedgerWindow::updateGrantPreview() {
+    if (!campaign_)
+        return grantComposer->showProblem(QStringLiteral("No campaign is open"));
+    try {
+        grantComposer->showOutcome(campaign_->previewGrant(grantComposer->request()));
+    } catch (const ledger::Error &error) {
+        grantComposer->showProblem(error.message());
+    }
+}
+
+void LedgerWindow::updateActions() {
+    const bool open = campaign_ != nullptr;
+    const bool writable = open && !campaign_->isReadOnly();
+    for (QAction *action : {actionUndo, actionRedo, actionAddCharacter, actionSettings})
+        action->setEnabled(writable);
+    actionExport->setEnabled(open);
+    bool inParty = false;
+    const bool chosen = !chosenCharacter(&inParty).isEmpty();
+    actionRename->setEnabled(writable && chosen);
+    actionLeaveOrReturn->setEnabled(writable && chosen);
+    actionLeaveOrReturn->setText(chosen && !inParty ? QStringLiteral("Re&turn")
+                                                    : QStringLiteral("&Leave or Return"));
+    actionLevelUp->setEnabled(writable && chosen && inParty);
+    partyModel_->setReadOnly(!writable);
+    departedModel_->setReadOnly(!writable);
+    awardComposer->setRecordingAllowed(writable);
+    grantComposer->setRecordingAllowed(writable);
+}
+
+QString LedgerWindow::chosenCharacter(bool *inParty) const {
+    // The departed list counts when it has the focus; otherwise the party's chosen row.
+    const bool departed = departedView->hasFocus() && departedView->currentIndex().isValid();
+    const QTableView *view = departed ? departedView : partyView;
+    const PartyModel *model = departed ? departedModel_ : partyModel_;
+    const ledger::Character *character = model->characterAt(view->currentIndex().row());
+    if (inParty)
+        *inParty = character && character->inParty;
+    return character ? character->name : QString();
+}
+
+void LedgerWindow::checkForChanges() {
+    if (!campaign_)
+        return;
+    try {
+        if (!campaign_->changedElsewhere())
+            return;
+        refresh();
+        const QStringList ready = newlyReady();
+        tell(QStringLiteral("The campaign was changed by another program") +
+             (ready.isEmpty() ? QString()
+                              : QStringLiteral(". ") + ready.join(QStringLiteral(". "))));
+    } catch (const ledger::Error &error) {
+        failed(error.message());
+    }
+}
+
+QStringList LedgerWindow::newlyReady() {
+    QStringList notices;
+    QHash<QString, int> ready;
+    for (int row = 0; row < partyModel_->rowCount(); ++row) {
+        const ledger::Character *character = partyModel_->characterAt(row);
+        if (!character->readyFor)
+            continue;
+        ready.insert(character->name, *character->readyFor);
+        if (ready_.value(character->name) != *character->readyFor)
+            notices.append(QStringLiteral("%1 is ready for level %2")
+                               .arg(character->name)
+                               .arg(*character->readyFor));
+    }
+    ready_ = ready;
+    return notices;
+}
+
+void LedgerWindow::changed(const QString &message) {
+    refresh();
+    QStringList parts{message};
+    parts.append(newlyReady());
+    tell(parts.join(QStringLiteral(". ")));
+}
+
+void LedgerWindow::failed(const QString &message) {
+    tell(message);
+}
+
+void LedgerWindow::tell(const QString &message) {
+    ledgerStatusBar->showMessage(message);
+    announcer_->announce(message);
+}
+
+QString LedgerWindow::statusText() const {
+    return ledgerStatusBar->currentMessage();
+}
+
+void LedgerWindow::recordAward() {
+    if (!campaign_)
+        return;
+    try {
+        const ledger::Outcome outcome = campaign_->award(awardComposer->request());
+        QStringList shares;
+        for (const ledger::ShareOutcome &share : outcome.shares)
+            shares.append(QStringLiteral("%1 %2 XP").arg(share.name).arg(share.xp));
+        awardComposer->clearNote();
+        changed(QStringLiteral("Award recorded: %1").arg(shares.join(QStringLiteral(", "))));
+    } catch (const ledger::Error &error) {
+        failed(error.message());
+    }
+}
+
+void LedgerWindow::giveGrant() {
+    if (!campaign_)
+        return;
+    try {
+        const ledger::Outcome outcome = campaign_->grant(grantComposer->request());
+        QStringList shares;
+        for (const ledger::ShareOutcome &share : outcome.shares)
+            shares.append(QStringLiteral("%1 %2 XP").arg(share.name).arg(share.xp));
+        grantComposer->clear();
+        changed(QStringLiteral("Grant recorded: %1").arg(shares.join(QStringLiteral(", "))));
+    } catch (const ledger::Error &error) {
+        failed(error.message());
+    }
+}
+
+void LedgerWindow::undo() {
+    if (!campaign_)
+        return;
+    try {
+        const ledger::Entry entry = campaign_->undo();
+        changed(QStringLiteral("Undone: entry %1, %2")
+                    .arg(entry.number)
+                    .arg(ledger::entryKindName(entry.kind)));
+    } catch (const ledger::Error &error) {
+        failed(error.message());
+    }
+}
+
+void LedgerWindow::redo() {
+    if (!campaign_)
+        return;
+    try {
+        const ledger::Entry entry = campaign_->redo();
+        changed(QStringLiteral("Redone: entry %1, %2")
+                    .arg(entry.number)
+                    .arg(ledger::entryKindName(entry.kind)));
+    } catch (const ledger::Error &error) {
+        failed(error.message());
+    }
+}
+
+void LedgerWindow::levelUp(const QString &name) {
+    if (!campaign_ || name.isEmpty())
+        return;
+    const int row = partyModel_->rowOf(name);
+    const ledger::Character *character = partyModel_->characterAt(row);
+    if (!character)
+        return;
+    bool anyway = false;
+    if (!character->readyFor) {
+        if (character->level >= award::highestLevel)
+            return failed(
+                QStringLiteral("%1 is already of level %2").arg(name).arg(character->level));
+        const auto answer = QMessageBox::question(
+            this, QStringLiteral("Level Up"),
+            QStringLiteral("%1's XP is not yet enough for level %2. Level up anyway, as in "
+                           "milestone play?")
+                .arg(name)
+                .arg(character->level + 1));
+        if (answer != QMessageBox::Yes)
+            return;
+        anyway = true;
+    }
+    try {
+        campaign_->levelUp(name, anyway);
+        changed(QStringLiteral("%1 is now level %2").arg(name).arg(character->level + 1));
+        partyView->setCurrentIndex(partyModel_->index(partyModel_->rowOf(name), PartyModel::Level));
+    } catch (const ledger::Error &error) {
+        failed(error.message());
+    }
+}
+
+void LedgerWindow::addCharacter(const QString &name, int level, std::optional<qint64> startingXp) {
+    if (!campaign_)
+        return;
+    try {
+        campaign_->add(name, level, startingXp);
+        changed(QStringLiteral("%1 joins the party at level %2").arg(name.trimmed()).arg(level));
+        partyView->setCurrentIndex(partyModel_->index(partyModel_->rowOf(name.trimmed()), 0));
+    } catch (const ledger::Error &error) {
+        failed(error.message());
+    }
+}
+
+void LedgerWindow::rename(const QString &name, const QString &newName) {
+    if (!campaign_)
+        return;
+    try {
+        campaign_->rename(name, newName);
+        changed(QStringLiteral("%1 is now called %2").arg(name, newName.trimmed()));
+    } catch (const ledger::Error &error) {
+        failed(error.message());
+    }
+}
+
+void LedgerWindow::leaveOrReturn(const QString &name) {
+    if (!campaign_ || name.isEmpty())
+        return;
+    const bool inParty = partyModel_->rowOf(name) >= 0;
+    try {
+        if (inParty) {
+            campaign_->leave(name);
+            changed(QStringLiteral("%1 leaves the party").arg(name));
+        } else {
+            campaign_->comeBack(name);
+            changed(QStringLiteral("%1 returns to the party").arg(name));
+        }
+    } catch (const ledger::Error &error) {
+        failed(error.message());
+    }
+}
+
+void LedgerWindow::changeSettings(const ledger::Settings &settings) {
+    if (!campaign_)
+        return;
+    try {
+        campaign_->changeSettings(settings);
+        changed(QStringLiteral("Settings changed: %1 rules%2, one level at a time %3")
+                    .arg(award::rulesName(settings.rules),
+                         settings.rules == award::Rules::Pathfinder
+                             ? QStringLiteral(", %1 track").arg(award::trackName(settings.track))
+                             : QString(),
+                         settings.oneLevelAtATime ? QStringLiteral("on") : QStringLiteral("off")));
+    } catch (const ledger::Error &error) {
+        failed(error.message());
+    }
+}
+
+void LedgerWindow::exportTo(const QString &path, ledger::ExportFormat format) {
+    if (!campaign_)
+        return;
+    // An export never takes the place of a campaign, this one or another.
+    if (QFileInfo(path).canonicalFilePath() == QFileInfo(campaign_->path()).canonicalFilePath())
+        return failed(QStringLiteral("%1 is the campaign itself; export to another file")
+                          .arg(QDir::toNativeSeparators(path)));
+    try {
+        const QString text = campaign_->exported(format);
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+            return failed(
+                QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        tell(QStringLiteral("Exported to %1").arg(QDir::toNativeSeparators(path)));
+    } catch (const ledger::Error &error) {
+        failed(error.message());
+    }
+}
+
+QString LedgerWindow::copyText() const {
+    if (logView->hasFocus()) {
+        const ledger::Entry *entry = logModel_->entryAt(logView->currentIndex().row());
+        if (!entry)
+            return {};
+        QString text =
+            QStringLiteral("Entry %1, %2, %3")
+                .arg(entry->number)
+                .arg(ledger::entryKindName(entry->kind),
+                     QLocale().toString(entry->time.toLocalTime(), QLocale::ShortFormat));
+        if (!entry->note.isEmpty())
+            text += QStringLiteral(": ") + entry->note;
+        if (!entry->shares.isEmpty())
+            text += QStringLiteral(" — ") + sharesText(entry->shares);
+        if (entry->undone)
+            text += QStringLiteral(" (undone)");
+        return text;
+    }
+    return awardComposer->summary();
+}
+
+void LedgerWindow::closeEvent(QCloseEvent *event) {
+    writeWindowSettings();
+    watch_->stop();
+    event->accept();
+}
+
+void LedgerWindow::newCampaign() {
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("New Campaign"), QFileInfo(ledger::Campaign::defaultPath()).path(),
+        QStringLiteral("Campaigns (*.brackenfold)"), nullptr, QFileDialog::DontConfirmOverwrite);
+    if (path.isEmpty())
+        return;
+    // A new campaign never replaces a file, ours or not.
+    if (QFileInfo::exists(path)) {
+        const QString message =
+            QStringLiteral("%1 already exists; open it with Campaign ▸ Open, or choose a new name")
+                .arg(QDir::toNativeSeparators(path));
+        failed(message);
+        QMessageBox::warning(this, QStringLiteral("New Campaign"), message);
+        return;
+    }
+    openCampaign(path);
+}
+
+void LedgerWindow::openCampaignFromDialog() {
+    const QString start = campaign_ ? QFileInfo(campaign_->path()).path()
+                                    : QFileInfo(ledger::Campaign::defaultPath()).path();
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Open Campaign"), start,
+                                     QStringLiteral("Campaigns (*.brackenfold);;All files (*)"));
+    if (!path.isEmpty())
+        openCampaign(path);
+}
+
+void LedgerWindow::exportFromDialog() {
+    if (!campaign_)
+        return;
+    static const QList<std::pair<QString, ledger::ExportFormat>> formats{
+        {QStringLiteral("CSV for a spreadsheet (*.csv)"), ledger::ExportFormat::Csv},
+        {QStringLiteral("JSON for a script (*.json)"), ledger::ExportFormat::Json},
+        {QStringLiteral("Markdown for a forum or a chat (*.md)"), ledger::ExportFormat::Markdown},
+    };
+    QStringList filters;
+    for (const auto &format : formats)
+        filters.append(format.first);
+    QString chosen = filters.first();
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Export Campaign"),
+                                     QFileInfo(campaign_->path()).path() + u'/' +
+                                         campaignName(campaign_->path()) + QStringLiteral(".csv"),
+                                     filters.join(QStringLiteral(";;")), &chosen);
+    if (path.isEmpty())
+        return;
+    for (const auto &format : formats) {
+        if (format.first == chosen)
+            return exportTo(path, format.second);
+    }
+}
+
+void LedgerWindow::addCharacterFromDialog() {
+    if (!campaign_)
+        return;
+    QDialog dialog(this);
+    Ui::AddCharacterDialog form;
+    form.setupUi(&dialog);
+    form.levelSpin->setMaximum(award::highestLevel);
+    const award::Advancement advancement = campaign_->settings().advancement();
+    const auto levelChanged = [&form, advancement](int level) {
+        form.xpSpin->setMinimum(int(award::levelXp(level, advancement)));
+        form.xpSpin->setValue(int(award::levelXp(level, advancement)));
+    };
+    connect(form.levelSpin, &QSpinBox::valueChanged, &dialog, levelChanged);
+    levelChanged(form.levelSpin->value());
+    connect(form.buttonBox, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(form.buttonBox, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    addCharacter(form.nameEdit->text(), form.levelSpin->value(), form.xpSpin->value());
+}
+
+void LedgerWindow::settingsFromDialog() {
+    if (!campaign_)
+        return;
+    QDialog dialog(this);
+    Ui::SettingsDialog form;
+    form.setupUi(&dialog);
+    const ledger::Settings settings = campaign_->settings();
+    // The boxes list the rules and the tracks in the order of their enumerations.
+    form.rulesBox->setCurrentIndex(int(settings.rules));
+    form.trackBox->setCurrentIndex(int(settings.track));
+    form.oneLevelCheck->setChecked(settings.oneLevelAtATime);
+    const auto rulesChanged = [&form](int index) {
+        form.trackBox->setEnabled(award::Rules(index) == award::Rules::Pathfinder);
+    };
+    connect(form.rulesBox, &QComboBox::currentIndexChanged, &dialog, rulesChanged);
+    rulesChanged(form.rulesBox->currentIndex());
+    connect(form.buttonBox, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(form.buttonBox, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    ledger::Settings chosen;
+    chosen.rules = award::Rules(form.rulesBox->currentIndex());
+    chosen.track = award::Track(form.trackBox->currentIndex());
+    chosen.oneLevelAtATime = form.oneLevelCheck->isChecked();
+    if (chosen != settings)
+        changeSettings(chosen);
+}
+
+void LedgerWindow::renameChosen() {
+    const bool departed = departedView->hasFocus() && departedView->currentIndex().isValid();
+    QTableView *view = departed ? departedView : partyView;
+    const QModelIndex current = view->currentIndex();
+    if (!current.isValid())
+        return;
+    const QModelIndex name = view->model()->index(current.row(), PartyModel::Name);
+    view->setCurrentIndex(name);
+    view->edit(name);
+}
+
+void LedgerWindow::about() {
+    QMessageBox::about(
+        this, QStringLiteral("About the Party Ledger"),
+        QStringLiteral("<p>The party ledger keeps every award, grant and level-up of a campaign "
+                       "in one file, with each character's total and how far they are from "
+                       "their next level.</p><p>The same file is read and written by "
+                       "<code>brackenfold ledger</code> on the command line.</p>"));
+}
+
+void LedgerWindow::readWindowSettings() {
+    LedgerSettings settings;
+    settings.beginGroup(QStringLiteral("ledgerWindow"));
+    if (!restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray())) {
+        // The layout's size, on a screen that has room for it: a small or high-density
+        // screen may not.
+        const QSize room = screen()->availableSize() * 9 / 10;
+        resize(size().boundedTo(room));
+    }
+    restoreState(settings.value(QStringLiteral("state")).toByteArray());
+    mainSplitter->restoreState(settings.value(QStringLiteral("mainSplitter")).toByteArray());
+    upperSplitter->restoreState(settings.value(QStringLiteral("upperSplitter")).toByteArray());
+    logColumnsRestored = logView->horizontalHeader()->restoreState(
+        settings.value(QStringLiteral("logColumns")).toByteArray());
+}
+
+void LedgerWindow::writeWindowSettings() const {
+    LedgerSettings settings;
+    settings.beginGroup(QStringLiteral("ledgerWindow"));
+    settings.setValue(QStringLiteral("geometry"), saveGeometry());
+    settings.setValue(QStringLiteral("state"), saveState());
+    settings.setValue(QStringLiteral("mainSplitter"), mainSplitter->saveState());
+    settings.setValue(QStringLiteral("upperSplitter"), upperSplitter->saveState());
+    settings.setValue(QStringLiteral("logColumns"), logView->horizontalHeader()->saveState());
+}
+
+void LedgerWindow::rememberRecent(const QString &path) {
+    LedgerSettings settings;
+    QStringList recent = settings.value(recentFilesKey()).toStringList();
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    // Already first: nothing to write.
+    if (recent.value(0) == absolute)
+        return;
+    recent.removeAll(absolute);
+    recent.prepend(absolute);
+    while (recent.size() > mostRecentFiles)
+        recent.removeLast();
+    settings.setValue(recentFilesKey(), recent);
+    fillRecentMenu();
+}
+
+void LedgerWindow::fillRecentMenu() {
+    recentMenu->clear();
+    LedgerSettings settings;
+    const QStringList recent = settings.value(recentFilesKey()).toStringList();
+    for (int i = 0; i < recent.size(); ++i) {
+        const QString &path = recent[i];
+        QAction *action = recentMenu->addAction(
+            QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)));
+        connect(action, &QAction::triggered, this, [this, path] { openCampaign(path); });
+    }
+    recentMenu->setEnabled(!recent.isEmpty());
+}
+
+void LedgerWindow::composeEncounter(const award::Group &group) {
+    composerTabs->setCurrentWidget(awardComposer);
+    awardComposer->compose(group);
+    // At once: the Record Award button takes the focus only once the preview allows it.
+    previewTimer_->stop();
+    updatePreview();
+    awardComposer->recordAwardButton()->setFocus();
+    tell(QStringLiteral("Award composed for %1: check the preview, then Record Award")
+             .arg(award::creaturesText(group)));
+}

@@ -1,0 +1,154 @@
+#include "logmodel.h"
+
+#include <QFont>
+#include <QLocale>
+
+#include <algorithm>
+
+QString sharesText(const QList<ledger::Share> &shares) {
+    QStringList parts;
+    for (const ledger::Share &share : shares) {
+        QString part = QStringLiteral("%1 %2 XP").arg(share.name, QLocale().toString(share.xp));
+        if (share.withheld != 0)
+            part += QStringLiteral(" (%1 withheld)").arg(QLocale().toString(share.withheld));
+        parts.append(part);
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+LogModel::LogModel(QObject *parent)
+    : QAbstractTableModel(parent) {}
+
+void LogModel::setCampaign(const ledger::Campaign *campaign) {
+    campaign_ = campaign;
+    beginResetModel();
+    entries_.clear();
+    // A campaign just opened shows its newest page only.
+    total_ = campaign_ ? campaign_->entryCount() : 0;
+    endResetModel();
+    reload();
+}
+
+void LogModel::reload() {
+    beginResetModel();
+    // What was read stays read, and the entries added since come on top of it.
+    const qint64 total = campaign_ ? campaign_->entryCount() : 0;
+    const qint64 shown =
+        std::max<qint64>(entries_.size() + std::max<qint64>(total - total_, 0), pageSize_);
+    entries_.clear();
+    total_ = total;
+    entries_ = olderEntries(shown);
+    endResetModel();
+}
+
+QList<ledger::Entry> LogModel::olderEntries(qint64 count) const {
+    if (!campaign_)
+        return {};
+    // The file keeps the log oldest first; rows go from the newest back.
+    const qint64 end = total_ - entries_.size();
+    const qint64 start = std::max<qint64>(0, end - count);
+    QList<ledger::Entry> page = campaign_->entries(start, end - start);
+    std::reverse(page.begin(), page.end());
+    return page;
+}
+
+const ledger::Entry *LogModel::entryAt(int row) const {
+    return row >= 0 && row < entries_.size() ? &entries_[row] : nullptr;
+}
+
+int LogModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(entries_.size());
+}
+
+int LogModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+bool LogModel::canFetchMore(const QModelIndex &parent) const {
+    return !parent.isValid() && entries_.size() < total_;
+}
+
+void LogModel::fetchMore(const QModelIndex &parent) {
+    if (!canFetchMore(parent))
+        return;
+    const QList<ledger::Entry> page = olderEntries(pageSize_);
+    if (page.isEmpty())
+        return;
+    const int first = int(entries_.size());
+    beginInsertRows({}, first, first + int(page.size()) - 1);
+    entries_.append(page);
+    endInsertRows();
+}
+
+QVariant LogModel::data(const QModelIndex &index, int role) const {
+    const ledger::Entry *entry = entryAt(index.row());
+    if (!entry)
+        return {};
+    const auto column = Column(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        switch (column) {
+        case Number:
+            return QString::number(entry->number);
+        case Time:
+            return QLocale().toString(entry->time.toLocalTime(), QLocale::ShortFormat);
+        case Kind:
+            return ledger::entryKindName(entry->kind);
+        case Note:
+            return entry->note;
+        case Shares:
+            return sharesText(entry->shares);
+        case State:
+            return entry->undone ? QStringLiteral("undone") : QString();
+        case ColumnCount:
+            break;
+        }
+        break;
+    case Qt::ToolTipRole:
+        if (column == Time)
+            return entry->time.toString(Qt::ISODate);
+        if (column == Note || column == Shares)
+            return data(index, Qt::DisplayRole);
+        break;
+    case Qt::TextAlignmentRole:
+        if (column == Number)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        break;
+    case Qt::FontRole:
+        // Struck through as well as marked in words, for those who read the table at a glance.
+        if (entry->undone) {
+            QFont font;
+            font.setStrikeOut(column != State);
+            font.setItalic(column == State);
+            return font;
+        }
+        break;
+    default:
+        break;
+    }
+    return {};
+}
+
+QVariant LogModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal ||
+        (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (Column(section)) {
+    case Number:
+        return QStringLiteral("Entry");
+    case Time:
+        return QStringLiteral("Time");
+    case Kind:
+        return QStringLiteral("Kind");
+    case Note:
+        return QStringLiteral("Note");
+    case Shares:
+        return QStringLiteral("Shares");
+    case State:
+        return QStringLiteral("Undone");
+    case ColumnCount:
+        break;
+    }
+    return {};
+}

@@ -1,0 +1,184 @@
+#include "partymodel.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPalette>
+
+namespace {
+
+QString xpText(qint64 xp) {
+    return QLocale().toString(xp);
+}
+
+QString optionalXpText(const std::optional<qint64> &xp) {
+    // Level 20 has no next level; a dash reads as "none" and a screen reader says it.
+    return xp ? xpText(*xp) : QStringLiteral("—");
+}
+
+} // namespace
+
+PartyModel::PartyModel(bool inParty, QObject *parent)
+    : QAbstractTableModel(parent)
+    , inParty_(inParty) {}
+
+void PartyModel::setCharacters(const QList<ledger::Character> &characters) {
+    QList<ledger::Character> mine;
+    for (const ledger::Character &character : characters) {
+        if (character.inParty == inParty_)
+            mine.append(character);
+    }
+    // The same rows changed in place keep the view's current cell and selection.
+    if (mine.size() == characters_.size()) {
+        characters_ = mine;
+        if (!characters_.isEmpty())
+            Q_EMIT dataChanged(index(0, 0), index(int(characters_.size()) - 1, ColumnCount - 1));
+        return;
+    }
+    beginResetModel();
+    characters_ = mine;
+    endResetModel();
+}
+
+const ledger::Character *PartyModel::characterAt(int row) const {
+    return row >= 0 && row < characters_.size() ? &characters_[row] : nullptr;
+}
+
+int PartyModel::rowOf(const QString &name) const {
+    for (int row = 0; row < characters_.size(); ++row) {
+        if (characters_[row].name.compare(name, Qt::CaseInsensitive) == 0)
+            return row;
+    }
+    return -1;
+}
+
+void PartyModel::setReadOnly(bool readOnly) {
+    readOnly_ = readOnly;
+}
+
+int PartyModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(characters_.size());
+}
+
+int PartyModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant PartyModel::data(const QModelIndex &index, int role) const {
+    const ledger::Character *character = characterAt(index.row());
+    if (!character)
+        return {};
+    const auto column = Column(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        switch (column) {
+        case Name:
+            return character->name;
+        case Level:
+            return character->level;
+        case Xp:
+            return xpText(character->xp);
+        case NextLevel:
+            return optionalXpText(character->nextLevelXp);
+        case StillNeeded:
+            return optionalXpText(character->toNextLevel);
+        case Ready:
+            return character->readyFor
+                       ? QStringLiteral("ready for level %1").arg(*character->readyFor)
+                       : QString();
+        case ColumnCount:
+            break;
+        }
+        break;
+    case Qt::EditRole:
+        if (column == Name)
+            return character->name;
+        if (column == Level)
+            return character->level;
+        break;
+    case Qt::TextAlignmentRole:
+        if (column != Name && column != Ready)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        break;
+    case Qt::FontRole:
+        // The marker is text first; bold and the highlight colours only repeat it. The
+        // palette's highlight pair is the one it makes readable together, light or dark.
+        if (column == Ready && character->readyFor) {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+        break;
+    case Qt::BackgroundRole:
+        if (column == Ready && character->readyFor)
+            return QGuiApplication::palette().brush(QPalette::Highlight);
+        break;
+    case Qt::ForegroundRole:
+        if (column == Ready && character->readyFor)
+            return QGuiApplication::palette().brush(QPalette::HighlightedText);
+        break;
+    default:
+        break;
+    }
+    return {};
+}
+
+QVariant PartyModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal ||
+        (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (Column(section)) {
+    case Name:
+        return QStringLiteral("Name");
+    case Level:
+        return QStringLiteral("Level");
+    case Xp:
+        return QStringLiteral("XP");
+    case NextLevel:
+        return QStringLiteral("Next level");
+    case StillNeeded:
+        return QStringLiteral("Still needed");
+    case Ready:
+        return QStringLiteral("Ready");
+    case ColumnCount:
+        break;
+    }
+    return {};
+}
+
+Qt::ItemFlags PartyModel::flags(const QModelIndex &index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    const ledger::Character *character = characterAt(index.row());
+    if (!character || readOnly_)
+        return flags;
+    if (index.column() == Name)
+        flags |= Qt::ItemIsEditable;
+    // The level only goes up, one at a time, and only for those in the party.
+    if (index.column() == Level && inParty_ && character->level < award::highestLevel)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool PartyModel::setData(const QModelIndex &index, const QVariant &value, int role) {
+    const ledger::Character *character = characterAt(index.row());
+    if (!character || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const QString name = character->name;
+    if (index.column() == Name) {
+        const QString newName = value.toString().trimmed();
+        if (newName.isEmpty() || newName == name)
+            return false;
+        Q_EMIT renameRequested(name, newName);
+        return true;
+    }
+    if (index.column() == Level) {
+        bool ok = false;
+        const int level = value.toInt(&ok);
+        if (!ok || level != character->level + 1)
+            return false;
+        Q_EMIT levelUpRequested(name);
+        return true;
+    }
+    return false;
+}

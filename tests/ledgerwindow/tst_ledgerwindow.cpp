@@ -1,0 +1,675 @@
+#include "announcer.h"
+#include "awardcomposer.h"
+#include "grantcomposer.h"
+#include "ledgerwindow.h"
+#include "logmodel.h"
+#include "partymodel.h"
+#include "rules.h"
+#include "testmain.h"
+#include "tform.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+struct Joining {
+    QString name;
+    int level = 1;
+    std::optional<qint64> xp;
+};
+
+// A campaign file made through the ledger itself, as the command line makes one.
+QString makeCampaign(const QTemporaryDir &folder, const QList<Joining> &party,
+                     const QString &fileName = QStringLiteral("campaign.brackenfold")) {
+    const QString path = folder.filePath(fileName);
+    ledger::Campaign campaign(path);
+    for (const Joining &joining : party)
+        campaign.add(joining.name, joining.level, joining.xp);
+    return path;
+}
+
+QByteArray contents(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString cell(const QAbstractItemModel *model, int row, int column) {
+    return model->index(row, column).data().toString();
+}
+
+// The text of a character's column in the party table.
+QString standing(const LedgerWindow &window, const QString &name, int column) {
+    const PartyModel *model = window.partyModel();
+    const int row = model->rowOf(name);
+    return row < 0 ? QStringLiteral("(not in the party)") : cell(model, row, column);
+}
+
+template<class Child> Child *child(const QObject *parent, const char *name) {
+    auto *found = parent->findChild<Child *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("the ledger window has no %s of the expected kind", name);
+    return found;
+}
+
+// The window works its previews out once the events of the moment are handled.
+void letPreviewsCatchUp() {
+    QCoreApplication::processEvents();
+}
+
+void tick(QListWidget *list, const QStringList &names) {
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setCheckState(names.contains(list->item(i)->text()) ? Qt::Checked
+                                                                           : Qt::Unchecked);
+}
+
+const QList<Joining> fourOfLevel9{{QStringLiteral("Aria"), 9, {}},
+                                  {QStringLiteral("Bren"), 9, {}},
+                                  {QStringLiteral("Cara"), 9, {}},
+                                  {QStringLiteral("Dain"), 9, {}}};
+
+} // namespace
+
+class TestLedgerWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() {
+        // Thousands grouped as an English reader expects them in the rows below.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
+    }
+    void init() {
+        failOnQtWarnings();
+        folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder->isValid());
+    }
+
+    void partyTableShowsStandingAndThoseWhoLeft() {
+        const QString path = makeCampaign(*folder, {{QStringLiteral("Aria"), 5, 15000},
+                                                    {QStringLiteral("Bren"), 5, 11400},
+                                                    {QStringLiteral("Кира"), 20, {}},
+                                                    {QStringLiteral("Dunstan"), 6, {}}});
+        ledger::Campaign(path).leave(QStringLiteral("Dunstan"));
+        LedgerWindow window;
+        QVERIFY2(window.openCampaign(path), qPrintable(window.problem()));
+
+        const PartyModel *party = window.partyModel();
+        QStringList headers;
+        for (int column = 0; column < party->columnCount(); ++column)
+            headers.append(party->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+        QCOMPARE(headers,
+                 (QStringList{"Name", "Level", "XP", "Next level", "Still needed", "Ready"}));
+        QCOMPARE(party->rowCount(), 3);
+        QCOMPARE(standing(window, "Aria", PartyModel::Xp), "15,000");
+        QCOMPARE(standing(window, "Aria", PartyModel::StillNeeded), "0");
+        QCOMPARE(standing(window, "Aria", PartyModel::Ready), "ready for level 6");
+        QCOMPARE(standing(window, "Bren", PartyModel::NextLevel), "15,000");
+        QCOMPARE(standing(window, "Bren", PartyModel::StillNeeded), "3,600");
+        QCOMPARE(standing(window, "Bren", PartyModel::Ready), "");
+        // Level 20 has no next level: 190,000 XP and nothing more to reach.
+        QCOMPARE(standing(window, "Кира", PartyModel::Xp), "190,000");
+        QCOMPARE(standing(window, "Кира", PartyModel::NextLevel), "—");
+        QCOMPARE(window.departedModel()->rowCount(), 1);
+        QCOMPARE(cell(window.departedModel(), 0, PartyModel::Name), "Dunstan");
+        QCOMPARE(window.windowTitle(), "Party ledger — campaign");
+    }
+
+    void previewShowsEachShareBeforeRecording_data() {
+        QTest::addColumn<QList<award::Group>>("groups");
+        QTest::addColumn<QStringList>("sharers");
+        QTest::addColumn<QStringList>("xp");
+        QTest::addColumn<QStringList>("totals");
+        QTest::addColumn<QString>("outcome");
+
+        // Level 9 against CR 12: 8,100 a creature; level 9 starts at 36,000 XP.
+        QTest::newRow("four of level 9 against two of CR 12 share 16,200")
+            << QList<award::Group>{{{12, 1}, 2}} << QStringList{"Aria", "Bren", "Cara", "Dain"}
+            << QStringList{"4,050", "4,050", "4,050", "4,050"}
+            << QStringList{"40,050", "40,050", "40,050", "40,050"} << "Encounter Level 14";
+        QTest::newRow("one left out: three share the same 16,200")
+            << QList<award::Group>{{{12, 1}, 2}} << QStringList{"Aria", "Bren", "Cara"}
+            << QStringList{"5,400", "5,400", "5,400"} << QStringList{"41,400", "41,400", "41,400"}
+            << "Encounter Level 14";
+        // 8,100 for the CR 12 and 506 for each of the two CR 4: 9,112 among four.
+        QTest::newRow("two groups add up before the share is truncated")
+            << QList<award::Group>{{{12, 1}, 1}, {{4, 1}, 2}}
+            << QStringList{"Aria", "Bren", "Cara", "Dain"}
+            << QStringList{"2,278", "2,278", "2,278", "2,278"}
+            << QStringList{"38,278", "38,278", "38,278", "38,278"} << "";
+    }
+    void previewShowsEachShareBeforeRecording() {
+        QFETCH(QList<award::Group>, groups);
+        QFETCH(QStringList, sharers);
+        QFETCH(QStringList, xp);
+        QFETCH(QStringList, totals);
+        QFETCH(QString, outcome);
+        const QString path = makeCampaign(*folder, fourOfLevel9);
+        const QByteArray before = contents(path);
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        AwardComposer *composer = window.awardComposerWidget();
+        QPushButton *addGroup = child<QPushButton>(composer, "addGroupButton");
+        for (int i = 0; i < groups.size(); ++i) {
+            if (i > 0)
+                addGroup->click();
+            composer->challengeRatingBox(i)->setCurrentText(
+                award::challengeRatingText(groups[i].challengeRating));
+            composer->countBox(i)->setValue(groups[i].count);
+        }
+        tick(composer->sharers(), sharers);
+        letPreviewsCatchUp();
+
+        const QTableWidget *preview = composer->preview();
+        QCOMPARE(preview->rowCount(), sharers.size());
+        QStringList names, shares, newTotals;
+        for (int row = 0; row < preview->rowCount(); ++row) {
+            names.append(preview->item(row, 0)->text());
+            shares.append(preview->item(row, 2)->text());
+            newTotals.append(preview->item(row, 4)->text());
+        }
+        QCOMPARE(names, sharers);
+        QCOMPARE(shares, xp);
+        QCOMPARE(newTotals, totals);
+        if (!outcome.isEmpty())
+            QCOMPARE(composer->outcomeText(), outcome);
+        QVERIFY(composer->recordAwardButton()->isEnabled());
+        // Nothing is written until the award is recorded.
+        QCOMPARE(contents(path), before);
+        QCOMPARE(standing(window, "Aria", PartyModel::Xp), "36,000");
+    }
+
+    void pathfinderCampaignPreviewsByItsOwnRules() {
+        const QString path = makeCampaign(*folder, fourOfLevel9);
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        ledger::Settings pathfinder;
+        pathfinder.rules = award::Rules::Pathfinder;
+        pathfinder.oneLevelAtATime = false;
+        window.changeSettings(pathfinder);
+        QCOMPARE(window.campaign()->settings().rules, award::Rules::Pathfinder);
+
+        AwardComposer *composer = window.awardComposerWidget();
+        const QComboBox *ratings = composer->challengeRatingBox(0);
+        QCOMPARE(ratings->itemText(0), "1/8");
+        QCOMPARE(ratings->itemText(ratings->count() - 1), "25");
+        QCOMPARE(ratings->findText("1/10"), -1);
+        QVERIFY(!window.grantComposerWidget()->story()->isHidden());
+
+        // 19,200 XP a creature of CR 12, whatever the party's level: 38,400 among four; the
+        // highest CR worth no more than 38,400 is 14.
+        composer->challengeRatingBox(0)->setCurrentText("12");
+        composer->countBox(0)->setValue(2);
+        letPreviewsCatchUp();
+        QCOMPARE(composer->preview()->item(0, 2)->text(), "9,600");
+        QCOMPARE(composer->preview()->item(3, 2)->text(), "9,600");
+        QCOMPARE(composer->outcomeText(), "CR 14 encounter");
+    }
+
+    void withheldXpIsShownAndReadinessAnnounced() {
+        // Level 1 against CR 9: 7,200; one level at a time keeps 2,999, 1 short of level 3.
+        const QString path = makeCampaign(*folder, {{QStringLiteral("Aria"), 1, {}}});
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        AwardComposer *composer = window.awardComposerWidget();
+        composer->challengeRatingBox(0)->setCurrentText("9");
+        letPreviewsCatchUp();
+        const QTableWidget *preview = composer->preview();
+        QCOMPARE(preview->item(0, 2)->text(), "2,999");
+        QCOMPARE(preview->item(0, 3)->text(), "4,201");
+        QCOMPARE(preview->item(0, 5)->text(), "ready for level 2");
+
+        QSignalSpy announced(window.announcer(), &Announcer::announced);
+        composer->recordAwardButton()->click();
+        QCOMPARE(standing(window, "Aria", PartyModel::Xp), "2,999");
+        QCOMPARE(standing(window, "Aria", PartyModel::Ready), "ready for level 2");
+        QCOMPARE(announced.size(), 1);
+        const QString message = announced.first().first().toString();
+        QCOMPARE(message, "Award recorded: Aria 2999 XP. Aria is ready for level 2");
+        QCOMPARE(window.statusText(), message);
+        QCOMPARE(cell(window.logModel(), 0, LogModel::Kind), "award");
+        QCOMPARE(cell(window.logModel(), 0, LogModel::Shares), "Aria 2,999 XP (4,201 withheld)");
+    }
+
+    void undoAndRedoFromTheKeyboard() {
+        const QString path = makeCampaign(*folder, fourOfLevel9);
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        AwardComposer *composer = window.awardComposerWidget();
+        composer->challengeRatingBox(0)->setCurrentText("12");
+        composer->countBox(0)->setValue(2);
+        composer->note()->setText("The ogre bridge");
+        composer->recordAwardButton()->click();
+        QCOMPARE(standing(window, "Aria", PartyModel::Xp), "40,050");
+        const qint64 entries = window.campaign()->entryCount();
+
+        window.partyTable()->setFocus();
+        QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(standing(window, "Aria", PartyModel::Xp), "36,000");
+        const LogModel *log = window.logModel();
+        int award = -1;
+        for (int row = 0; row < log->rowCount(); ++row) {
+            if (cell(log, row, LogModel::Kind) == u"award")
+                award = row;
+        }
+        QVERIFY(award >= 0);
+        QCOMPARE(cell(log, award, LogModel::Note), "The ogre bridge");
+        QCOMPARE(cell(log, award, LogModel::State), "undone");
+        QCOMPARE(window.campaign()->entryCount(), entries + 1);
+
+        QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+        QCOMPARE(standing(window, "Aria", PartyModel::Xp), "40,050");
+        QCOMPARE(cell(log, award + 1, LogModel::State), "");
+        QCOMPARE(window.campaign()->entryCount(), entries + 2);
+
+        // Nothing more to redo: said, not thrown, and nothing written.
+        QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+        QVERIFY(!window.statusText().isEmpty());
+        QCOMPARE(window.campaign()->entryCount(), entries + 2);
+    }
+
+    void grantGivesEachOrSplits_data() {
+        QTest::addColumn<int>("xp");
+        QTest::addColumn<bool>("split");
+        QTest::addColumn<QStringList>("recipients");
+        QTest::addColumn<QStringList>("totals");
+
+        // Aria starts with 200 XP, Bren and Cara with 0, all of level 1.
+        QTest::newRow("500 to each of two")
+            << 500 << false << QStringList{"Aria", "Bren"} << QStringList{"700", "500", "0"};
+        QTest::newRow("1,000 split among three is truncated to 333 each")
+            << 1000 << true << QStringList{"Aria", "Bren", "Cara"}
+            << QStringList{"533", "333", "333"};
+        QTest::newRow("a penalty takes no total below 0")
+            << -500 << false << QStringList{"Aria"} << QStringList{"0", "0", "0"};
+    }
+    void grantGivesEachOrSplits() {
+        QFETCH(int, xp);
+        QFETCH(bool, split);
+        QFETCH(QStringList, recipients);
+        QFETCH(QStringList, totals);
+        const QString path = makeCampaign(*folder, {{QStringLiteral("Aria"), 1, 200},
+                                                    {QStringLiteral("Bren"), 1, {}},
+                                                    {QStringLiteral("Cara"), 1, {}}});
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        GrantComposer *grant = window.grantComposerWidget();
+        child<QTabWidget>(&window, "composerTabs")->setCurrentWidget(grant);
+        grant->xp()->setValue(xp);
+        grant->split()->setChecked(split);
+        tick(grant->recipients(), recipients);
+        letPreviewsCatchUp();
+        QVERIFY(!grant->giveButton()->isEnabled());
+        grant->reason()->setText("Story: the bridge held");
+        letPreviewsCatchUp();
+        QVERIFY(grant->giveButton()->isEnabled());
+        grant->giveButton()->click();
+
+        QStringList got;
+        for (const char *name : {"Aria", "Bren", "Cara"})
+            got.append(standing(window, name, PartyModel::Xp));
+        QCOMPARE(got, totals);
+        QCOMPARE(cell(window.logModel(), 0, LogModel::Kind), "grant");
+        QCOMPARE(cell(window.logModel(), 0, LogModel::Note), "Story: the bridge held");
+        // Ready for the next grant.
+        QCOMPARE(grant->reason()->text(), "");
+    }
+
+    void levelUpInPlaceAndFromTheMenu() {
+        const QString path = makeCampaign(
+            *folder, {{QStringLiteral("Aria"), 1, 1000}, {QStringLiteral("Bren"), 1, {}}});
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        PartyModel *party = window.partyModel();
+        QVERIFY(party->flags(party->index(0, PartyModel::Level)) & Qt::ItemIsEditable);
+        // Only one level up is taken.
+        QVERIFY(!party->setData(party->index(0, PartyModel::Level), 3, Qt::EditRole));
+        QVERIFY(party->setData(party->index(0, PartyModel::Level), 2, Qt::EditRole));
+        QTRY_COMPARE(standing(window, "Aria", PartyModel::Level), "2");
+        QCOMPARE(standing(window, "Aria", PartyModel::Ready), "");
+        QCOMPARE(window.statusText(), "Aria is now level 2");
+
+        // Bren's 0 XP are not enough: the window asks first, for milestone play.
+        window.partyTable()->setCurrentIndex(party->index(party->rowOf("Bren"), 0));
+        QString question;
+        const int dialogs = DialogGuard::instance().expectMessageBox(
+            [&question](QMessageBox *box) {
+                question = box->text();
+                // Once the box waits for an answer, which it does only after it is shown.
+                QMetaObject::invokeMethod(box->button(QMessageBox::Yes), &QAbstractButton::click,
+                                          Qt::QueuedConnection);
+            },
+            [&window] { child<QAction>(&window, "actionLevelUp")->trigger(); });
+        QCOMPARE(dialogs, 1);
+        QVERIFY2(question.contains("Bren's XP is not yet enough for level 2"),
+                 qPrintable(question));
+        QCOMPARE(standing(window, "Bren", PartyModel::Level), "2");
+    }
+
+    void renameInPlaceKeepsNamesUnique() {
+        const QString path = makeCampaign(
+            *folder, {{QStringLiteral("Aria"), 1, {}}, {QStringLiteral("Bren"), 1, {}}});
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        PartyModel *party = window.partyModel();
+        QVERIFY(party->setData(party->index(0, PartyModel::Name), "  Ærin  ", Qt::EditRole));
+        QTRY_COMPARE(cell(party, 0, PartyModel::Name), "Ærin");
+        const qint64 entries = window.campaign()->entryCount();
+        // Bren may not take Ærin's name in another letter case.
+        party->setData(party->index(1, PartyModel::Name), "ærin", Qt::EditRole);
+        QTRY_VERIFY(!window.statusText().startsWith("Ærin is now"));
+        QCOMPARE(cell(party, 1, PartyModel::Name), "Bren");
+        QCOMPARE(window.campaign()->entryCount(), entries);
+    }
+
+    void changeFromAnotherConnectionShowsWithinTwoSeconds() {
+        const QString path = makeCampaign(*folder, {{QStringLiteral("Aria"), 1, {}}});
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        QSignalSpy announced(window.announcer(), &Announcer::announced);
+
+        // As a command line would, through a connection of its own.
+        ledger::Campaign elsewhere(path);
+        elsewhere.add("Bren", 3);
+        ledger::GrantRequest grant;
+        grant.xp = 1000;
+        grant.sharers.mode = ledger::Sharers::Mode::Only;
+        grant.sharers.names = {"Aria"};
+        grant.note = "Found the map";
+        elsewhere.grant(grant);
+
+        QTRY_COMPARE_WITH_TIMEOUT(window.partyModel()->rowCount(), 2, 2000);
+        QCOMPARE(standing(window, "Aria", PartyModel::Xp), "1,000");
+        QCOMPARE(cell(window.logModel(), 0, LogModel::Note), "Found the map");
+        QCOMPARE(window.awardComposerWidget()->sharers()->count(), 2);
+        QVERIFY(!announced.isEmpty());
+        QVERIFY2(announced.last().first().toString().endsWith("Aria is ready for level 2"),
+                 qPrintable(announced.last().first().toString()));
+    }
+
+    void aFileThatIsNotACampaignIsRefusedAndLeftAlone_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("random bytes") << "random";
+        QTest::newRow("a text file") << "text";
+        QTest::newRow("another program's SQLite file") << "foreign";
+        QTest::newRow("a campaign cut short") << "truncated";
+    }
+    void aFileThatIsNotACampaignIsRefusedAndLeftAlone() {
+        QFETCH(QString, kind);
+        const QString path = folder->filePath("notes.brackenfold");
+        if (kind == u"foreign") {
+            {
+                QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+                database.setDatabaseName(path);
+                QVERIFY(database.open());
+                QVERIFY(QSqlQuery(database).exec("CREATE TABLE recipes (name TEXT)"));
+            }
+            QSqlDatabase::removeDatabase("foreign");
+        } else if (kind == u"truncated") {
+            const QString made = makeCampaign(*folder, fourOfLevel9, "whole.brackenfold");
+            QByteArray whole = contents(made);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(whole.left(whole.size() / 2));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (kind == u"text") {
+                file.write("Session notes: the party met Aria at the ford.\n");
+            } else {
+                QByteArray noise;
+                for (int i = 0; i < 4096; ++i)
+                    noise.append(char((i * 7919 + 13) % 251));
+                file.write(noise);
+            }
+        }
+        const QByteArray before = contents(path);
+
+        LedgerWindow window;
+        QVERIFY(!window.openCampaign(path));
+        QVERIFY2(window.problem().contains("notes.brackenfold"), qPrintable(window.problem()));
+        QCOMPARE(window.statusText(), window.problem());
+        QCOMPARE(window.campaign(), nullptr);
+        QVERIFY(!child<QAction>(&window, "actionUndo")->isEnabled());
+        QVERIFY(!window.awardComposerWidget()->recordAwardButton()->isEnabled());
+        QCOMPARE(contents(path), before);
+
+        // A window showing a campaign keeps it when another file fails to open, and says so.
+        const QString good = makeCampaign(*folder, {{QStringLiteral("Aria"), 1, {}}});
+        QVERIFY(window.openCampaign(good));
+        window.show();
+        const int dialogs = DialogGuard::instance().expectMessageBox(
+            [](QMessageBox *box) { QVERIFY(box->text().contains("notes.brackenfold")); },
+            [&] { QVERIFY(!window.openCampaign(path)); });
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(window.campaign()->path(), good);
+        QCOMPARE(contents(path), before);
+    }
+
+    void aFileThatCannotBeWrittenOpensReadOnly() {
+        if (::geteuid() == 0)
+            QSKIP("root may write any file, so no file is read-only to this test");
+        const QString path = makeCampaign(*folder, {{QStringLiteral("Aria"), 1, 1000}});
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        const QByteArray before = contents(path);
+        LedgerWindow window;
+        QVERIFY2(window.openCampaign(path), qPrintable(window.problem()));
+        QVERIFY(window.windowTitle().endsWith("(read-only)"));
+        QVERIFY(window.statusText().contains("read-only"));
+        QCOMPARE(standing(window, "Aria", PartyModel::Xp), "1,000");
+        QVERIFY(!window.awardComposerWidget()->recordAwardButton()->isEnabled());
+        QVERIFY(!window.grantComposerWidget()->giveButton()->isEnabled());
+        QVERIFY(!child<QAction>(&window, "actionUndo")->isEnabled());
+        QVERIFY(!(window.partyModel()->flags(window.partyModel()->index(0, PartyModel::Name)) &
+                  Qt::ItemIsEditable));
+        // The preview still works: reading is all it needs.
+        letPreviewsCatchUp();
+        QCOMPARE(window.awardComposerWidget()->preview()->rowCount(), 1);
+        window.recordAward();
+        QCOMPARE(contents(path), before);
+    }
+
+    void logIsReadAPageAtATime() {
+        const QString path = makeCampaign(*folder, {{QStringLiteral("Aria"), 1, {}}});
+        {
+            ledger::Campaign campaign(path);
+            ledger::GrantRequest grant;
+            grant.xp = 1;
+            grant.sharers.mode = ledger::Sharers::Mode::Party;
+            for (int i = 2; i <= 25; ++i) {
+                grant.note = QStringLiteral("Session %1").arg(i);
+                campaign.grant(grant);
+            }
+        }
+        LedgerWindow window;
+        // Pages of 10 entries, so that a short log shows what a long one does.
+        window.logModel()->setPageSize(10);
+        QVERIFY(window.openCampaign(path));
+        LogModel *log = window.logModel();
+        QCOMPARE(log->rowCount(), 10);
+        QCOMPARE(cell(log, 0, LogModel::Number), "25");
+        QCOMPARE(cell(log, 0, LogModel::Note), "Session 25");
+        QCOMPARE(cell(log, 9, LogModel::Number), "16");
+        QVERIFY(log->canFetchMore({}));
+        log->fetchMore({});
+        QCOMPARE(log->rowCount(), 20);
+        log->fetchMore({});
+        QCOMPARE(log->rowCount(), 25);
+        QCOMPARE(cell(log, 24, LogModel::Number), "1");
+        QCOMPARE(cell(log, 24, LogModel::Kind), "add");
+        QVERIFY(!log->canFetchMore({}));
+        // A new entry keeps what was read, with the new one on top.
+        window.grantComposerWidget()->xp()->setValue(5);
+        window.grantComposerWidget()->reason()->setText("Session 26");
+        window.giveGrant();
+        QCOMPARE(log->rowCount(), 26);
+        QCOMPARE(cell(log, 0, LogModel::Note), "Session 26");
+        QCOMPARE(cell(log, 25, LogModel::Number), "1");
+    }
+
+    void exportWritesTheFileChosenAndNeverTheCampaign() {
+        const QString path = makeCampaign(*folder, {{QStringLiteral("Aria"), 1, {}}});
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        const QString csv = folder->filePath("party.csv");
+        window.exportTo(csv, ledger::ExportFormat::Csv);
+        const QList<QByteArray> lines = contents(csv).split('\n');
+        QCOMPARE(lines.value(0), "number,time,kind,note,undone,name,level,xp,withheld\r");
+        QVERIFY2(lines.value(1).startsWith("1,"), lines.value(1).constData());
+        QVERIFY(lines.value(1).endsWith(",add,Aria joins at level 1,no,Aria,1,0,0\r"));
+        QVERIFY(window.statusText().startsWith("Exported to "));
+
+        const QByteArray before = contents(path);
+        window.exportTo(path, ledger::ExportFormat::Markdown);
+        QCOMPARE(contents(path), before);
+        QVERIFY2(window.statusText().contains("the campaign itself"),
+                 qPrintable(window.statusText()));
+    }
+
+    void copyGivesOneLineForTheChat() {
+        const QString path = makeCampaign(*folder, fourOfLevel9);
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        AwardComposer *composer = window.awardComposerWidget();
+        composer->challengeRatingBox(0)->setCurrentText("12");
+        composer->countBox(0)->setValue(2);
+        letPreviewsCatchUp();
+        composer->preview()->setFocus();
+        QTest::keySequence(&window, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 "Award for 2 creatures of CR 12: Aria 4,050 XP, Bren 4,050 XP, Cara 4,050 XP, "
+                 "Dain 4,050 XP (Encounter Level 14)");
+
+        window.logTable()->setFocus();
+        window.logTable()->setCurrentIndex(window.logModel()->index(0, 0));
+        QTest::keySequence(&window, QKeySequence::Copy);
+        const QString line = QGuiApplication::clipboard()->text();
+        QVERIFY2(line.startsWith("Entry 4, add, "), qPrintable(line));
+        QVERIFY2(line.endsWith(" — Dain 36,000 XP"), qPrintable(line));
+    }
+
+    void recordThisEncounterFromTheKeyboard() {
+        const QString path = makeCampaign(*folder, fourOfLevel9);
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        AwardComposer *composer = window.awardComposerWidget();
+        tick(composer->sharers(), {"Aria"});
+        composer->note()->setText("an earlier fight");
+        window.composeEncounter({{12, 1}, 2});
+        QCOMPARE(composer->groupCount(), 1);
+        QCOMPARE(composer->challengeRatingBox(0)->currentText(), "12");
+        QCOMPARE(composer->countBox(0)->value(), 2);
+        QCOMPARE(composer->note()->text(), "");
+        letPreviewsCatchUp();
+        QCOMPARE(composer->preview()->rowCount(), 4);
+        QCOMPARE(QApplication::focusWidget(), composer->recordAwardButton());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(standing(window, "Dain", PartyModel::Xp), "40,050");
+        QCOMPARE(cell(window.logModel(), 0, LogModel::Kind), "award");
+    }
+
+    void everyAccessKeyOpensOneThing() {
+        LedgerWindow window;
+        // The keys of what shows with one page of the composers: the menus, the tabs, the
+        // labels and buttons outside the composers, and those of that page.
+        const auto keysWith = [&window](QWidget *page) {
+            QStringList keys;
+            const auto add = [&keys](const QString &text) {
+                const QKeySequence key = QKeySequence::mnemonic(text);
+                if (!key.isEmpty())
+                    keys.append(key.toString() + u' ' + text);
+            };
+            for (const QAction *menu : child<QMenuBar>(&window, "ledgerMenuBar")->actions())
+                add(menu->text());
+            const auto *tabs = child<QTabWidget>(&window, "composerTabs");
+            for (int i = 0; i < tabs->count(); ++i)
+                add(tabs->tabText(i));
+            const auto widgets = window.findChildren<QWidget *>();
+            for (const QWidget *widget : widgets) {
+                if (tabs->isAncestorOf(widget) && !page->isAncestorOf(widget))
+                    continue;
+                if (const auto *label = qobject_cast<const QLabel *>(widget);
+                    label && label->buddy())
+                    add(label->text());
+                if (const auto *button = qobject_cast<const QAbstractButton *>(widget);
+                    button && !qobject_cast<const QToolButton *>(button))
+                    add(button->text());
+            }
+            return keys;
+        };
+        for (QWidget *page :
+             QList<QWidget *>{window.awardComposerWidget(), window.grantComposerWidget()}) {
+            QStringList keys = keysWith(page);
+            keys.sort(Qt::CaseInsensitive);
+            for (int i = 1; i < keys.size(); ++i) {
+                QVERIFY2(keys[i].section(u' ', 0, 0)
+                                 .compare(keys[i - 1].section(u' ', 0, 0), Qt::CaseInsensitive) !=
+                             0,
+                         qPrintable(keys[i - 1] + " and " + keys[i]));
+            }
+        }
+    }
+
+    void windowRemembersItsSizeAndSplitters() {
+        const QString path = makeCampaign(*folder, {{QStringLiteral("Aria"), 1, {}}});
+        QList<int> sizes;
+        {
+            LedgerWindow window;
+            QVERIFY(window.openCampaign(path));
+            window.resize(900, 640);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            auto *splitter = child<QSplitter>(&window, "upperSplitter");
+            splitter->setSizes({300, 500});
+            sizes = splitter->sizes();
+            window.close();
+        }
+        LedgerWindow again;
+        QCOMPARE(again.size(), QSize(900, 640));
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QCOMPARE(child<QSplitter>(&again, "upperSplitter")->sizes(), sizes);
+        QVERIFY(again.openCampaign(path));
+        const auto recent = child<QMenu>(&again, "recentMenu")->actions();
+        QVERIFY(!recent.isEmpty());
+        QCOMPARE(recent.first()->text(), "&1 " + path);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> folder;
+    QTemporaryDir settingsFolder;
+};
+
+BRACKENFOLD_TEST_MAIN(TestLedgerWindow)
+#include "tst_ledgerwindow.moc"
