@@ -113,16 +113,23 @@ bool hasControlCharacter(const QString &text) {
     });
 }
 
+// Why a name, already trimmed, cannot be a character's name; none when it can.
+std::optional<QString> nameProblem(const QString &name) {
+    const qsizetype length = name.toUcs4().size();
+    if (length < 1 || length > longestName)
+        return QStringLiteral("a name must be 1 to %1 characters").arg(longestName);
+    if (hasControlCharacter(name))
+        return QStringLiteral("a name may not hold control characters or line breaks");
+    return std::nullopt;
+}
+
 QString validName(const QString &given) {
     const QString name = given.trimmed();
-    const qsizetype length = name.toUcs4().size();
-    if (length < 1 || length > longestName) {
-        throw badInput(QStringLiteral("%1: a name must be 1 to %2 characters")
-                           .arg(quotedName(given))
-                           .arg(longestName));
+    if (const std::optional<QString> problem = nameProblem(name)) {
+        throw badInput(name.isEmpty() || name.toUcs4().size() > longestName
+                           ? QStringLiteral("%1: %2").arg(quotedName(given), *problem)
+                           : *problem);
     }
-    if (hasControlCharacter(name))
-        throw badInput(QStringLiteral("a name may not hold control characters or line breaks"));
     return name;
 }
 
@@ -130,6 +137,11 @@ QString validNote(const QString &note) {
     if (hasControlCharacter(note))
         throw badInput(QStringLiteral("a note may not hold control characters or line breaks"));
     return note.trimmed();
+}
+
+// Whether a note read from a file is one the ledger could have written.
+bool isStoredNote(const QString &note) {
+    return !hasControlCharacter(note);
 }
 
 bool sameName(const QString &a, const QString &b) {
@@ -206,6 +218,22 @@ bool syncDirectory(const QString &directory) {
     return synced;
 }
 
+// The largest XP one share of a file may hold, and the largest total: far beyond any award
+// or grant the ledger gives, and far enough below qint64's limit that no sum of them overflows.
+constexpr qint64 largestShare = 1'000'000'000'000;
+constexpr qint64 largestTotal = 1'000'000'000'000'000;
+
+// An integer read from a file, when it is one within the bounds: SQLite keeps whatever a
+// program stored in a column, text or a real number included.
+std::optional<qint64> storedInteger(const QVariant &value, qint64 lowest, qint64 highest) {
+    if (value.typeId() != QMetaType::LongLong)
+        return std::nullopt;
+    const qint64 number = value.toLongLong();
+    if (number < lowest || number > highest)
+        return std::nullopt;
+    return number;
+}
+
 } // namespace
 
 struct Campaign::Private {
@@ -253,6 +281,12 @@ struct Campaign::Private {
             break;
         }
         return fileProblem(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+    }
+
+    // A file whose tables are ours but whose rows the ledger could not have written: someone
+    // edited it, or it is damaged. Nothing of it is used.
+    Error brokenRules(const QString &what) const {
+        return fileProblem(QStringLiteral("damaged or altered by another program (%1)").arg(what));
     }
 
     QSqlQuery prepared(const QString &sql) const {
@@ -342,25 +376,28 @@ struct Campaign::Private {
         }
         if (version < 1)
             throw fileProblem(QStringLiteral("not a Brackenfold campaign file"));
-        // The check reads the whole file: once for each state of it is enough.
+        // The checks read the whole file: once for each state of it is enough.
         const std::optional<verified::Stamp> stamp = verified::stampOf(path);
-        if (!stamp || !verified::isKnown(path, *stamp)) {
-            if (single(QStringLiteral("PRAGMA quick_check")).toString() != u"ok")
-                throw fileProblem(QStringLiteral("damaged (the integrity check failed)"));
+        const bool known = stamp && verified::isKnown(path, *stamp);
+        if (!known && single(QStringLiteral("PRAGMA quick_check")).toString() != u"ok")
+            throw fileProblem(QStringLiteral("damaged (the integrity check failed)"));
+        checkSchema();
+        if (!known) {
+            run(QStringLiteral("BEGIN"));
+            try {
+                checkRows();
+                run(QStringLiteral("COMMIT"));
+            } catch (...) {
+                rollback();
+                throw;
+            }
             // Noted only when nothing wrote to the file while it was being checked.
             if (stamp && verified::stampOf(path) == stamp)
                 verified::remember(path, *stamp);
         }
-        checkSchema();
-        if (!readOnly) {
-            // A rollback journal, not write-ahead logging: the campaign stays one file that a
-            // game master can copy or mail whenever no program has it open, and opens from
-            // read-only media and network folders, where WAL's shared memory does not work.
-            if (single(QStringLiteral("PRAGMA journal_mode = DELETE")).toString() != u"delete")
-                throw fileProblem(QStringLiteral("its journal mode could not be set"));
-            if (version < schema::currentVersion)
-                upgrade();
-        }
+        // Nothing more is done to the file here: reading leaves it as it was, byte for byte.
+        // An older version is read as it is and upgraded by the first change, in its
+        // transaction.
         dataVersion = single(QStringLiteral("PRAGMA data_version")).toLongLong();
         exists = true;
     }
@@ -391,22 +428,39 @@ struct Campaign::Private {
         }
     }
 
-    void upgrade() {
-        run(QStringLiteral("BEGIN IMMEDIATE"));
-        try {
-            // Another program may have upgraded it while this one waited.
-            version = single(QStringLiteral("PRAGMA user_version")).toInt();
+    // Inside a write transaction: takes an older file to the current version, as part of the
+    // change that follows, so that a change that fails leaves the file at its old version.
+    void upgradeWithinChange() {
+        // Another program may have upgraded it since it was opened.
+        const int found = single(QStringLiteral("PRAGMA user_version")).toInt();
+        if (found != version) {
+            if (found > schema::currentVersion || found < 1)
+                throw fileProblem(QStringLiteral("changed by another program into a file this "
+                                                 "one does not read"));
+            version = found;
             checkSchema();
-            for (; version < schema::currentVersion; ++version) {
-                for (const QString &statement : schema::upgradeStatements(version))
-                    run(statement);
-            }
-            run(QStringLiteral("PRAGMA user_version = %1").arg(schema::currentVersion));
-            checkSchema();
-            run(QStringLiteral("COMMIT"));
-        } catch (...) {
-            rollback();
-            throw;
+        }
+        if (version == schema::currentVersion)
+            return;
+        for (; version < schema::currentVersion; ++version) {
+            for (const QString &statement : schema::upgradeStatements(version))
+                run(statement);
+        }
+        run(QStringLiteral("PRAGMA user_version = %1").arg(schema::currentVersion));
+        checkSchema();
+    }
+
+    // A rollback journal, not write-ahead logging: the campaign stays one file that a game
+    // master can copy or mail whenever no program has it open, and opens from read-only media
+    // and network folders, where WAL's shared memory does not work. Set after a change was
+    // committed, never by a reading; when another program holds the file open in WAL mode,
+    // the next change tries again.
+    void leaveWriteAheadLogging() const {
+        QSqlQuery query(database);
+        if (query.exec(QStringLiteral("PRAGMA journal_mode")) && query.next() &&
+            query.value(0).toString() == u"wal") {
+            query.finish();
+            query.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
         }
     }
 
@@ -443,15 +497,19 @@ struct Campaign::Private {
         if (readOnly)
             throw fileProblem(QStringLiteral("cannot be written (no permission); nothing was "
                                              "changed"));
+        const int versionBefore = version;
         run(QStringLiteral("BEGIN IMMEDIATE"));
         try {
+            upgradeWithinChange();
             auto result = change(loadState());
             const qint64 ours = single(QStringLiteral("PRAGMA data_version")).toLongLong();
             run(QStringLiteral("COMMIT"));
             rememberOwnChange(ours);
+            leaveWriteAheadLogging();
             return result;
         } catch (...) {
             rollback();
+            version = versionBefore;
             throw;
         }
     }
@@ -533,22 +591,8 @@ struct Campaign::Private {
         State state;
         if (!exists)
             return state;
-        if (withMembers) {
-            QSqlQuery query = prepared(QStringLiteral(
-                "SELECT shares.character, shares.name, shares.level, shares.in_party, totals.xp "
-                "FROM (SELECT character, MAX(entry) AS latest, SUM(xp) AS xp FROM shares "
-                "      JOIN entries ON entries.number = shares.entry "
-                "      WHERE entries.undone = 0 GROUP BY character) AS totals "
-                "JOIN shares ON shares.character = totals.character "
-                "           AND shares.entry = totals.latest "
-                "ORDER BY shares.character"));
-            run(query);
-            while (query.next()) {
-                state.members.append({query.value(0).toLongLong(), query.value(1).toString(),
-                                      query.value(2).toInt(), query.value(4).toLongLong(),
-                                      query.value(3).toBool()});
-            }
-        }
+        if (withMembers)
+            state.members = loadMembers();
         const bool pathfinderColumns = version >= 2;
         QSqlQuery query = prepared(
             pathfinderColumns
@@ -560,15 +604,150 @@ struct Campaign::Private {
                                  "WHERE entries.undone = 0 ORDER BY settings.entry DESC LIMIT 1"));
         run(query);
         if (query.next()) {
-            state.settings.oneLevelAtATime = query.value(0).toBool();
+            const std::optional<qint64> oneLevel = storedInteger(query.value(0), 0, 1);
+            if (!oneLevel)
+                throw brokenRules(QStringLiteral("a setting that is neither on nor off"));
+            state.settings.oneLevelAtATime = *oneLevel == 1;
             if (pathfinderColumns) {
-                state.settings.rules =
-                    award::rulesFromName(query.value(1).toString()).value_or(award::Rules::D20);
-                state.settings.track =
-                    award::trackFromName(query.value(2).toString()).value_or(award::Track::Medium);
+                const std::optional<award::Rules> rules =
+                    award::rulesFromName(query.value(1).toString());
+                const std::optional<award::Track> track =
+                    award::trackFromName(query.value(2).toString());
+                if (!rules || !track)
+                    throw brokenRules(
+                        QStringLiteral("rules or a track this program does not know"));
+                state.settings.rules = *rules;
+                state.settings.track = *track;
             }
         }
         return state;
+    }
+
+    // The characters as their entries make them. What the party is made of is checked on
+    // the way, at no cost beyond the reading: the latest share of each character and the sum
+    // of their XP. The rest of the file is checked once for each state of it, on opening.
+    QList<Member> loadMembers() const {
+        QSqlQuery query = prepared(QStringLiteral(
+            "SELECT shares.character, shares.name, shares.level, shares.in_party, totals.xp "
+            "FROM (SELECT character, MAX(entry) AS latest, SUM(xp) AS xp FROM shares "
+            "      JOIN entries ON entries.number = shares.entry "
+            "      WHERE entries.undone = 0 GROUP BY character) AS totals "
+            "JOIN shares ON shares.character = totals.character "
+            "           AND shares.entry = totals.latest "
+            "ORDER BY shares.character"));
+        if (!query.exec()) {
+            // SQLite's sum stops at a total beyond 64 bits.
+            if (query.lastError().databaseText().contains(QStringLiteral("overflow")))
+                throw brokenRules(QStringLiteral("a total beyond any the ledger keeps"));
+            throw fileProblem(query.lastError());
+        }
+        QList<Member> members;
+        while (query.next()) {
+            const qint64 id = query.value(0).toLongLong();
+            const QVariant name = query.value(1);
+            const std::optional<qint64> level =
+                storedInteger(query.value(2), 1, award::highestLevel);
+            const std::optional<qint64> inParty = storedInteger(query.value(3), 0, 1);
+            // Text or a real number among the shares makes the sum a real number.
+            const std::optional<qint64> xp = storedInteger(query.value(4), 0, largestTotal);
+            if (name.typeId() != QMetaType::QString ||
+                name.toString() != name.toString().trimmed() || nameProblem(name.toString()) ||
+                !level || !inParty || !xp) {
+                throw brokenRules(
+                    QStringLiteral("character %1 is not one the ledger could have made").arg(id));
+            }
+            for (const Member &other : std::as_const(members)) {
+                if (sameName(other.name, name.toString())) {
+                    throw brokenRules(
+                        QStringLiteral("two characters named %1").arg(quotedName(other.name)));
+                }
+            }
+            members.append({id, name.toString(), int(*level), *xp, *inParty == 1});
+        }
+        return members;
+    }
+
+    // Every row of the file against what the ledger writes: a file from someone else may
+    // hold any value in any column. It reads the whole file, so it runs with the integrity
+    // check, once for each state of the file.
+    void checkRows() const {
+        const auto count = [this](const QString &sql, const QVariantList &values) {
+            QSqlQuery query = prepared(sql);
+            for (const QVariant &value : values)
+                query.addBindValue(value);
+            run(query);
+            return query.next() ? query.value(0).toLongLong() : 0;
+        };
+        const QString add = entryKindName(EntryKind::Add);
+        const QVariantList withoutShares{entryKindName(EntryKind::Undo),
+                                         entryKindName(EntryKind::Redo),
+                                         entryKindName(EntryKind::Settings)};
+        // Each share: of an entry there is, of a kind that gives shares, and a character's
+        // first share their joining; a name, and numbers within the ledger's bounds.
+        if (count(QStringLiteral(
+                      "SELECT COUNT(*) FROM shares "
+                      "LEFT JOIN entries ON entries.number = shares.entry "
+                      "WHERE NOT COALESCE(entries.number IS NOT NULL "
+                      "  AND typeof(shares.character) = 'integer' "
+                      "  AND typeof(shares.entry) = 'integer' "
+                      "  AND shares.entry >= shares.character "
+                      "  AND (entries.kind = ?) = (shares.entry = shares.character) "
+                      "  AND entries.kind NOT IN (?, ?, ?) "
+                      "  AND typeof(shares.name) = 'text' "
+                      "  AND typeof(shares.level) = 'integer' AND shares.level BETWEEN 1 AND ? "
+                      "  AND typeof(shares.xp) = 'integer' AND shares.xp BETWEEN ? AND ? "
+                      "  AND typeof(shares.withheld) = 'integer' "
+                      "  AND shares.withheld BETWEEN 0 AND ? "
+                      "  AND typeof(shares.in_party) = 'integer' AND shares.in_party IN (0, 1), "
+                      "  0)"),
+                  QVariantList{add} + withoutShares +
+                      QVariantList{award::highestLevel, -largestShare, largestShare,
+                                   largestShare}) != 0) {
+            throw brokenRules(QStringLiteral("a share breaks the ledger's rules"));
+        }
+        // Each entry: a kind the ledger knows, marked undone or not, an undo or a redo naming
+        // an earlier entry and no other kind naming one.
+        QSqlQuery kinds = prepared(QStringLiteral(
+            "SELECT kind, MIN(COALESCE(typeof(kind) = 'text' "
+            "  AND typeof(time) = 'text' AND typeof(note) = 'text' "
+            "  AND typeof(undone) = 'integer' AND undone IN (0, 1) "
+            "  AND (kind IN (?, ?)) = (target IS NOT NULL) "
+            "  AND (target IS NULL OR (typeof(target) = 'integer' AND target < number "
+            "                          AND target IN (SELECT number FROM entries))), 0)) "
+            "FROM entries GROUP BY kind"));
+        kinds.addBindValue(entryKindName(EntryKind::Undo));
+        kinds.addBindValue(entryKindName(EntryKind::Redo));
+        run(kinds);
+        while (kinds.next()) {
+            if (!entryKindFromName(kinds.value(0).toString()) || kinds.value(1).toLongLong() != 1)
+                throw brokenRules(QStringLiteral("an entry breaks the ledger's rules"));
+        }
+        // A character's shares stand only while their joining does.
+        if (count(QStringLiteral("SELECT COUNT(*) FROM (SELECT shares.character, "
+                                 "MIN(shares.entry) AS first FROM shares "
+                                 "JOIN entries ON entries.number = shares.entry "
+                                 "WHERE entries.undone = 0 GROUP BY shares.character) "
+                                 "WHERE first <> character"),
+                  {}) != 0) {
+            throw brokenRules(QStringLiteral("a character has shares but never joined"));
+        }
+        // Each change of settings: of a settings entry, with values the program knows.
+        QSqlQuery settings = prepared(
+            version >= 2 ? QStringLiteral("SELECT settings.one_level_at_a_time, entries.kind, "
+                                          "settings.rules, settings.track FROM settings "
+                                          "LEFT JOIN entries ON entries.number = settings.entry")
+                         : QStringLiteral("SELECT settings.one_level_at_a_time, entries.kind "
+                                          "FROM settings "
+                                          "LEFT JOIN entries ON entries.number = settings.entry"));
+        run(settings);
+        while (settings.next()) {
+            if (!storedInteger(settings.value(0), 0, 1) ||
+                settings.value(1).toString() != entryKindName(EntryKind::Settings) ||
+                (version >= 2 && (!award::rulesFromName(settings.value(2).toString()) ||
+                                  !award::trackFromName(settings.value(3).toString())))) {
+                throw brokenRules(QStringLiteral("a change of settings breaks the ledger's rules"));
+            }
+        }
     }
 
     qint64 writeEntry(EntryKind kind, const QString &note, const QList<NewShare> &shares,
@@ -622,9 +801,17 @@ struct Campaign::Private {
             Entry entry;
             entry.number = query.value(0).toLongLong();
             entry.time = QDateTime::fromString(query.value(1).toString(), Qt::ISODate);
-            entry.kind = entryKindFromName(query.value(2).toString()).value_or(EntryKind::Add);
-            entry.note = query.value(3).toString();
-            entry.undone = query.value(4).toBool();
+            const std::optional<EntryKind> kind = entryKindFromName(query.value(2).toString());
+            const std::optional<qint64> undone = storedInteger(query.value(4), 0, 1);
+            const QVariant note = query.value(3);
+            if (!entry.time.isValid() || !kind || !undone || note.typeId() != QMetaType::QString ||
+                !isStoredNote(note.toString())) {
+                throw brokenRules(
+                    QStringLiteral("entry %1 is not one the ledger writes").arg(entry.number));
+            }
+            entry.kind = *kind;
+            entry.note = note.toString();
+            entry.undone = *undone == 1;
             page.append(entry);
         }
         if (page.isEmpty())
@@ -642,11 +829,21 @@ struct Campaign::Private {
                 ++at;
             if (at == page.size())
                 break;
-            if (page.at(at).number == number) {
-                page[at].shares.append({shares.value(1).toString(), shares.value(2).toInt(),
-                                        shares.value(3).toLongLong(),
-                                        shares.value(4).toLongLong()});
+            if (page.at(at).number != number)
+                continue;
+            const QVariant name = shares.value(1);
+            const std::optional<qint64> level =
+                storedInteger(shares.value(2), 1, award::highestLevel);
+            const std::optional<qint64> xp =
+                storedInteger(shares.value(3), -largestShare, largestShare);
+            const std::optional<qint64> withheld = storedInteger(shares.value(4), 0, largestShare);
+            if (name.typeId() != QMetaType::QString ||
+                name.toString() != name.toString().trimmed() || nameProblem(name.toString()) ||
+                !level || !xp || !withheld) {
+                throw brokenRules(
+                    QStringLiteral("a share of entry %1 breaks the ledger's rules").arg(number));
             }
+            page[at].shares.append({name.toString(), int(*level), *xp, *withheld});
         }
         return page;
     }

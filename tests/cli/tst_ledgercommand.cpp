@@ -3,6 +3,8 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -90,6 +92,8 @@ private slots:
     void help_data();
     void help();
     void notACampaign();
+    void editedCampaign_data();
+    void editedCampaign();
     void fullDisk();
 };
 
@@ -381,6 +385,64 @@ void TestLedgerCommand::notACampaign() {
     }
     QVERIFY(text.open(QIODevice::ReadOnly));
     QCOMPARE(text.readAll(), QByteArray("Aria has 3000 XP\n").repeated(100));
+}
+
+void TestLedgerCommand::editedCampaign_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("command");
+
+    // Entry 3 grants Aria (character 1) and Bram 100 XP each.
+    QTest::newRow("an award after a share of level 99")
+        << u"UPDATE shares SET level = 99 WHERE entry = 3 AND character = 1"_qs
+        << u"award --cr 1"_qs;
+    QTest::newRow("an award after a level that is text")
+        << u"UPDATE shares SET level = 'abc' WHERE entry = 3 AND character = 1"_qs
+        << u"award --cr 1"_qs;
+    QTest::newRow("show after a total below 0")
+        << u"UPDATE shares SET xp = -9223372036854775807 WHERE entry = 3"_qs << u"show"_qs;
+    QTest::newRow("show after a name with a terminal escape")
+        << u"UPDATE shares SET name = char(27) || '[31mEvil' || char(10) || 'X' "
+           "WHERE character = 1"_qs
+        << u"show"_qs;
+    QTest::newRow("a story award after a share of level 99 under Pathfinder")
+        << u"UPDATE shares SET level = 99 WHERE entry = 3 AND character = 1"_qs
+        << u"grant --story --party --note quest"_qs;
+}
+
+void TestLedgerCommand::editedCampaign() {
+    QFETCH(QString, sql);
+    QFETCH(QString, command);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"campaign.brackenfold"_qs);
+    for (const QString &line :
+         {u"add Aria --level 3"_qs, u"add Bram --level 3"_qs, u"grant 100 --party --note x"_qs}) {
+        QCOMPARE(run(words(line), file).exitCode, 0);
+    }
+    if (command.contains(u"--story"_qs))
+        QCOMPARE(run(words(u"settings --rules pathfinder"_qs), file).exitCode, 0);
+    {
+        QSqlDatabase database =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("edit"));
+        database.setDatabaseName(file);
+        QVERIFY(database.open());
+        QVERIFY(QSqlQuery(database).exec(sql));
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("edit"));
+    QFile read(file);
+    QVERIFY(read.open(QIODevice::ReadOnly));
+    const QByteArray before = read.readAll();
+    read.close();
+    const Run result = run(words(command), file);
+    QCOMPARE(result.out, QString());
+    QVERIFY2(result.err.startsWith(u"brackenfold ledger: "_qs + file +
+                                   u": damaged or altered by another program ("_qs),
+             qPrintable(result.err));
+    QCOMPARE(result.err.count(u'\n'), 1);
+    QVERIFY(!result.err.contains(QChar(27)));
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY(read.open(QIODevice::ReadOnly));
+    QCOMPARE(read.readAll(), before);
 }
 
 void TestLedgerCommand::fullDisk() {
