@@ -19,7 +19,7 @@ namespace cli {
 
 namespace {
 
-// An argument the command does not take: exit 2 with the one line, then the hint.
+// An argument the command does not take: exit 2 with the one line, the hint at its end.
 struct BadLedgerArgument {
     QString message;
 };
@@ -74,7 +74,8 @@ bool onOff(const QString &text, const QString &option) {
         return true;
     if (text == u"off")
         return false;
-    throw BadLedgerArgument{QStringLiteral("%1 %2: give on or off").arg(shownOption(option), text)};
+    throw BadLedgerArgument{
+        QStringLiteral("%1 %2: give on or off").arg(shownOption(option), shownText(text))};
 }
 
 // The campaign's rules decide which Challenge Ratings there are.
@@ -681,16 +682,18 @@ int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Co
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions(command->options);
-    parser.addOption(valueOption(QStringLiteral("campaign"), QString(), QStringLiteral("FILE")));
-    parser.addOption(flag(QStringLiteral("help"), QString()));
-    parser.addOption(QCommandLineOption(QStringLiteral("h"), QString()));
-    if (!parser.parse(QStringList{QStringLiteral("brackenfold")} + rest)) {
-        QString problem = parser.errorText();
-        if (!parser.unknownOptionNames().isEmpty())
-            problem =
-                QStringLiteral("--%1: unknown option").arg(parser.unknownOptionNames().first());
-        throw BadLedgerArgument{problem};
+    const QList<QCommandLineOption> options =
+        command->options + QList<QCommandLineOption>{valueOption(QStringLiteral("campaign"),
+                                                                 QString(), QStringLiteral("FILE")),
+                                                     flag(QStringLiteral("help"), QString()),
+                                                     QCommandLineOption(QStringLiteral("h"))};
+    parser.addOptions(options);
+    const QStringList parsed = QStringList{QStringLiteral("brackenfold")} + rest;
+    if (!parser.parse(parsed)) {
+        const ParseProblem problem = parseProblem(parser, options, parsed);
+        throw BadLedgerArgument{
+            problem.argument + QStringLiteral(": ") +
+            (problem.problem.isEmpty() ? QStringLiteral("unknown option") : problem.problem)};
     }
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("h"))) {
         out << commandHelp(*command);
@@ -727,10 +730,9 @@ int runLedger(const QStringList &arguments, QTextStream &out, QTextStream &err) 
     try {
         ledgerCommand(arguments, buffer, list, &helpCommand);
     } catch (const BadLedgerArgument &bad) {
-        err << "brackenfold ledger: " << bad.message << '\n'
-            << "Try 'brackenfold ledger "
-            << (helpCommand.isEmpty() ? QString() : helpCommand + u' ')
-            << "--help' for more information.\n";
+        // One line, the hint at its end, so that a script reading the first line gets it all.
+        err << "brackenfold ledger: " << bad.message << " (see brackenfold ledger "
+            << (helpCommand.isEmpty() ? QString() : helpCommand + u' ') << "--help)\n";
         err.flush();
         return 2;
     } catch (const ledger::Error &error) {

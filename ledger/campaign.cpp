@@ -91,10 +91,17 @@ Error badInput(const QString &message) {
     return Error(Error::Kind::BadInput, message);
 }
 
-// A name as the user reads it in a message, on one line whatever was typed.
+// A name as the user reads it in a message, on one line whatever was typed, and no longer
+// than a name can be.
 QString quotedName(const QString &name) {
     QString shown;
-    for (const QChar c : name) {
+    QString kept = name;
+    const QList<uint> characters = name.toUcs4();
+    if (characters.size() > longestName)
+        kept = QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()),
+                                 longestName) +
+               u'…';
+    for (const QChar c : std::as_const(kept)) {
         const QChar::Category category = c.category();
         if (category == QChar::Other_Control || category == QChar::Other_Format ||
             category == QChar::Separator_Line || category == QChar::Separator_Paragraph)

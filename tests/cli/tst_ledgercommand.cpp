@@ -284,6 +284,21 @@ void TestLedgerCommand::badInput_data() {
     QTest::newRow("an unknown export format")
         << u"export --format xml"_qs << u"--format xml: the format is csv, json or markdown"_qs;
     QTest::newRow("nothing to redo") << u"redo"_qs << u"nothing to redo"_qs;
+    QTest::newRow("a flag given a value")
+        << u"show --json=1"_qs
+        << u"--json=1: --json takes no value (see brackenfold ledger show --help)"_qs;
+    QTest::newRow("an unknown option named as it was typed")
+        << u"add -dash --level 1"_qs
+        << u"-dash: unknown option (see brackenfold ledger add --help)"_qs;
+    QTest::newRow("an option without its value")
+        << u"add Dov --level"_qs
+        << u"--level: needs a value, as in --level L (see brackenfold ledger add --help)"_qs;
+    QTest::newRow("a long unknown name is cut")
+        << u"grant 5 --to "_qs + QString(5000, u'q') + u" --note x"_qs
+        << u"no character named \""_qs + QString(64, u'q') + u"…\" in the campaign"_qs;
+    QTest::newRow("a long setting is cut")
+        << u"settings --one-level-at-a-time "_qs + QString(500, u'q')
+        << u"--one-level-at-a-time \""_qs + QString(40, u'q') + u"…\": give on or off"_qs;
 }
 
 void TestLedgerCommand::badInput() {
@@ -299,8 +314,9 @@ void TestLedgerCommand::badInput() {
     }();
     const Run result = run(words(command), file);
     QCOMPARE(result.out, QString());
-    QCOMPARE(result.err.section(u'\n', 0, 0), u"brackenfold ledger: "_qs + message);
-    QVERIFY2(result.err.count(u'\n') <= 2, qPrintable(result.err));
+    QVERIFY2(result.err.startsWith(u"brackenfold ledger: "_qs + message), qPrintable(result.err));
+    QCOMPARE(result.err.count(u'\n'), 1);
+    QVERIFY(result.err.endsWith(u'\n'));
     QCOMPARE(result.exitCode, 2);
     QFile read(file);
     QVERIFY(read.open(QIODevice::ReadOnly));
