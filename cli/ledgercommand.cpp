@@ -327,7 +327,8 @@ QList<Command> commands() {
          [](Parser, Words words, Path path, QTextStream &out) {
              ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
              const ledger::Outcome outcome = campaign.rename(words.at(0), words.at(1));
-             out << words.at(0).trimmed() << " is now " << outcome.shares.constFirst().name << '\n';
+             // The note names the character as the campaign knows them, not as typed.
+             out << outcome.note << '\n';
          }},
         {QStringLiteral("leave"),
          QStringLiteral("A character leaves the party, keeping their XP; they share nothing "

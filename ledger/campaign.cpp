@@ -120,22 +120,65 @@ bool hasControlCharacter(const QString &text) {
     });
 }
 
-// Why a name, already trimmed, cannot be a character's name; none when it can.
+// Invisible formatting that would let a name pass for another or turn the text after it
+// around: a change of writing direction, a soft hyphen, a zero-width space. The two joiners
+// stay, because some scripts and emoji need them.
+bool isHiddenFormatting(char32_t c) {
+    return QChar::category(c) == QChar::Other_Format && c != 0x200c && c != 0x200d;
+}
+
+// Why a name, already trimmed, cannot be a character's name; none when it can. Names read
+// from a file are held to this too.
 std::optional<QString> nameProblem(const QString &name) {
-    const qsizetype length = name.toUcs4().size();
-    if (length < 1 || length > longestName)
+    const QList<uint> characters = name.toUcs4();
+    if (characters.size() < 1 || characters.size() > longestName)
         return QStringLiteral("a name must be 1 to %1 characters").arg(longestName);
     if (hasControlCharacter(name))
         return QStringLiteral("a name may not hold control characters or line breaks");
+    if (std::ranges::any_of(characters, [](uint c) { return isHiddenFormatting(c); }))
+        return QStringLiteral("a name may not hold invisible formatting such as a change of "
+                              "writing direction");
     return std::nullopt;
 }
 
+// Something a reader sees: a letter, a digit, a punctuation mark or a symbol.
+bool isVisible(char32_t c) {
+    switch (QChar::category(c)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Number_DecimalDigit:
+    case QChar::Number_Letter:
+    case QChar::Number_Other:
+    case QChar::Punctuation_Connector:
+    case QChar::Punctuation_Dash:
+    case QChar::Punctuation_Open:
+    case QChar::Punctuation_Close:
+    case QChar::Punctuation_InitialQuote:
+    case QChar::Punctuation_FinalQuote:
+    case QChar::Punctuation_Other:
+    case QChar::Symbol_Math:
+    case QChar::Symbol_Currency:
+    case QChar::Symbol_Modifier:
+    case QChar::Symbol_Other:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A name as it is stored and compared: trimmed and in Unicode's composed form, so that an
+// "É" typed as one character and as "E" with an accent are the same name.
 QString validName(const QString &given) {
-    const QString name = given.trimmed();
-    if (const std::optional<QString> problem = nameProblem(name)) {
-        throw badInput(name.isEmpty() || name.toUcs4().size() > longestName
-                           ? QStringLiteral("%1: %2").arg(quotedName(given), *problem)
-                           : *problem);
+    const QString name = given.trimmed().normalized(QString::NormalizationForm_C);
+    if (const std::optional<QString> problem = nameProblem(name))
+        throw badInput(QStringLiteral("%1: %2").arg(quotedName(given), *problem));
+    const QList<uint> characters = name.toUcs4();
+    if (std::ranges::none_of(characters, [](uint c) { return isVisible(c); })) {
+        throw badInput(QStringLiteral("%1: a name needs at least one visible character")
+                           .arg(quotedName(given)));
     }
     return name;
 }
@@ -151,8 +194,14 @@ bool isStoredNote(const QString &note) {
     return !hasControlCharacter(note);
 }
 
+// Whatever the letter case, and whichever Unicode form a file of an older version kept.
 bool sameName(const QString &a, const QString &b) {
-    return a.toCaseFolded() == b.toCaseFolded();
+    const auto key = [](const QString &name) {
+        return name.normalized(QString::NormalizationForm_C)
+            .toCaseFolded()
+            .normalized(QString::NormalizationForm_C);
+    };
+    return a == b || key(a) == key(b);
 }
 
 // A character as the entries make them, with the number that identifies them.
@@ -757,6 +806,13 @@ struct Campaign::Private {
         }
     }
 
+    // Writes the change's entry and notes in its outcome what was written.
+    void record(Outcome &outcome, EntryKind kind, const QString &note,
+                const QList<NewShare> &shares) {
+        outcome.number = writeEntry(kind, note, shares);
+        outcome.note = note;
+    }
+
     qint64 writeEntry(EntryKind kind, const QString &note, const QList<NewShare> &shares,
                       qint64 target = 0) {
         QSqlQuery entry = prepared(QStringLiteral(
@@ -1104,8 +1160,8 @@ Outcome Campaign::add(const QString &given, int level, std::optional<qint64> sta
         }
         const QList<NewShare> shares{{nullptr, name, level, xp, 0, true}};
         Outcome outcome = d->outcomeOf(state, shares);
-        outcome.number = d->writeEntry(
-            EntryKind::Add, QStringLiteral("%1 joins at level %2").arg(name).arg(level), shares);
+        d->record(outcome, EntryKind::Add,
+                  QStringLiteral("%1 joins at level %2").arg(name).arg(level), shares);
         return outcome;
     });
 }
@@ -1120,8 +1176,8 @@ Outcome Campaign::rename(const QString &name, const QString &newName) {
         NewShare share = unchanged(member);
         share.name = renamed;
         Outcome outcome = d->outcomeOf(state, {share});
-        outcome.number = d->writeEntry(
-            EntryKind::Rename, QStringLiteral("%1 is now %2").arg(member.name, renamed), {share});
+        d->record(outcome, EntryKind::Rename,
+                  QStringLiteral("%1 is now %2").arg(member.name, renamed), {share});
         return outcome;
     });
 }
@@ -1134,8 +1190,8 @@ Outcome Campaign::leave(const QString &name) {
         NewShare share = unchanged(member);
         share.inParty = false;
         Outcome outcome = d->outcomeOf(state, {share});
-        outcome.number = d->writeEntry(
-            EntryKind::Leave, QStringLiteral("%1 leaves the party").arg(member.name), {share});
+        d->record(outcome, EntryKind::Leave, QStringLiteral("%1 leaves the party").arg(member.name),
+                  {share});
         return outcome;
     });
 }
@@ -1148,8 +1204,8 @@ Outcome Campaign::comeBack(const QString &name) {
         NewShare share = unchanged(member);
         share.inParty = true;
         Outcome outcome = d->outcomeOf(state, {share});
-        outcome.number = d->writeEntry(
-            EntryKind::Return, QStringLiteral("%1 returns to the party").arg(member.name), {share});
+        d->record(outcome, EntryKind::Return,
+                  QStringLiteral("%1 returns to the party").arg(member.name), {share});
         return outcome;
     });
 }
@@ -1157,7 +1213,7 @@ Outcome Campaign::comeBack(const QString &name) {
 Outcome Campaign::award(const AwardRequest &request) {
     return d->changing([&](const State &state) {
         Private::Planned planned = d->planAward(state, request);
-        planned.outcome.number = d->writeEntry(EntryKind::Award, planned.note, planned.shares);
+        d->record(planned.outcome, EntryKind::Award, planned.note, planned.shares);
         return planned.outcome;
     });
 }
@@ -1165,7 +1221,7 @@ Outcome Campaign::award(const AwardRequest &request) {
 Outcome Campaign::grant(const GrantRequest &request) {
     return d->changing([&](const State &state) {
         Private::Planned planned = d->planGrant(state, request);
-        planned.outcome.number = d->writeEntry(EntryKind::Grant, planned.note, planned.shares);
+        d->record(planned.outcome, EntryKind::Grant, planned.note, planned.shares);
         return planned.outcome;
     });
 }
@@ -1193,8 +1249,7 @@ Outcome Campaign::levelUp(const QString &name, bool anyway) {
         Outcome outcome = d->outcomeOf(state, {share});
         const QString note = ready ? QStringLiteral("%1 reaches level %2")
                                    : QStringLiteral("%1 reaches level %2 (milestone)");
-        outcome.number =
-            d->writeEntry(EntryKind::LevelUp, note.arg(member.name).arg(share.level), {share});
+        d->record(outcome, EntryKind::LevelUp, note.arg(member.name).arg(share.level), {share});
         return outcome;
     });
 }
@@ -1257,7 +1312,7 @@ Outcome Campaign::changeSettings(const Settings &settings) {
                      settings.oneLevelAtATime ? QStringLiteral("on") : QStringLiteral("off"));
         Outcome outcome;
         outcome.rules = settings.rules;
-        outcome.number = d->writeEntry(EntryKind::Settings, note, {});
+        d->record(outcome, EntryKind::Settings, note, {});
         QSqlQuery query = d->prepared(QStringLiteral(
             "INSERT INTO settings (entry, one_level_at_a_time, rules, track) VALUES (?, ?, ?, ?)"));
         query.addBindValue(outcome.number);

@@ -162,6 +162,9 @@ struct Outcome {
     std::optional<award::ChallengeRating> encounterChallengeRating;
     // A story award's XP before it is divided.
     qint64 total = 0;
+    // The note of the entry written, as the log keeps it ("Aria is now Arya"); empty for a
+    // preview.
+    QString note;
 };
 
 enum class ExportFormat { Csv, Json, Markdown };

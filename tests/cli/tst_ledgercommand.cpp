@@ -174,6 +174,9 @@ void TestLedgerCommand::commands_data() {
            "Arya      3   3000        6000    3000\n"
            "Bram      5  10000       15000    5000\n"
            "Cyn       9  36000       45000    9000\n"_qs;
+    QTest::newRow("rename names the character as the campaign knows them")
+        << QStringList{u"add Ærin --level 1"_qs} << u"rename ærin \"Ærin the Bold\""_qs
+        << u"Ærin is now Ærin the Bold\n"_qs;
     QTest::newRow("undo marks the entry")
         << QStringList{u"add Aria --level 1"_qs, u"grant 5 --party --note x"_qs} << u"undo"_qs
         << u"Undone: #2  TIME  grant (undone)  x\n    Aria, level 1: 5 XP\n"_qs;

@@ -247,6 +247,24 @@ void TestCampaign::names_data() {
     QTest::newRow("a name of spaces is empty") << u"Aria"_qs << u"   "_qs << u"bad input"_qs;
     QTest::newRow("a tab is a control character") << u"Aria"_qs << u"Br\tam"_qs << u"bad input"_qs;
     QTest::newRow("a line break is refused") << u"Aria"_qs << u"Br\nam"_qs << u"bad input"_qs;
+    QTest::newRow("a name of only a zero-width space is refused")
+        << u"Aria"_qs << u"\u200b"_qs << u"bad input"_qs;
+    QTest::newRow("a name of only soft hyphens is refused")
+        << u"Aria"_qs << u"\u00ad\u00ad"_qs << u"bad input"_qs;
+    QTest::newRow("a name of only a combining accent is refused")
+        << u"Aria"_qs << u"\u0301"_qs << u"bad input"_qs;
+    QTest::newRow("a change of writing direction inside a name is refused")
+        << u"Aria"_qs << u"Bram\u202emal"_qs << u"bad input"_qs;
+    QTest::newRow("a zero-width space inside a name is refused")
+        << u"Aria"_qs << u"Ar\u200bia"_qs << u"bad input"_qs;
+    QTest::newRow("an emoji joined by a zero-width joiner is a name")
+        << u"Aria"_qs << u"\U0001f469\u200d\U0001f680"_qs << u"\U0001f469\u200d\U0001f680 0"_qs;
+    QTest::newRow("É composed and É decomposed are one name")
+        << u"\u00c9mile"_qs << u"E\u0301mile"_qs << u"bad input"_qs;
+    QTest::newRow("a decomposed name is kept composed")
+        << u"Aria"_qs << u"E\u0301mile"_qs << u"\u00c9mile 0"_qs;
+    QTest::newRow("é decomposed and É composed are one name whatever the case")
+        << u"\u00c9mile"_qs << u"e\u0301mile"_qs << u"bad input"_qs;
 }
 
 void TestCampaign::names() {
@@ -685,6 +703,9 @@ void TestCampaign::rowsTheLedgerNeverWrites_data() {
         << u"UPDATE shares SET name = char(27) || '[31mEvil' || char(10) || 'X' "
            "WHERE character = 1"_qs
         << false << true << true;
+    QTest::newRow("a name that turns the writing direction")
+        << u"UPDATE shares SET name = 'Ar' || char(8238) || 'ia' WHERE character = 1"_qs << false
+        << true << true;
     QTest::newRow("an empty name")
         << u"UPDATE shares SET name = '' WHERE character = 1"_qs << false << true << true;
     QTest::newRow("a name stored as bytes")
