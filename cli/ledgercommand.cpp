@@ -231,8 +231,12 @@ void writeEntry(QTextStream &out, const ledger::Entry &entry) {
         << ledger::entryKindName(entry.kind);
     if (entry.undone)
         out << " (undone)";
-    if (!entry.note.isEmpty())
-        out << "  " << entry.note;
+    // One line per entry: a note's own line breaks and tabs are shown escaped.
+    if (!entry.note.isEmpty()) {
+        QString note = entry.note;
+        note.replace(u'\n', QStringLiteral("\\n")).replace(u'\t', QStringLiteral("\\t"));
+        out << "  " << note;
+    }
     out << '\n';
     for (const ledger::Share &share : entry.shares) {
         out << "    " << share.name << ", level " << share.level << ": " << share.xp << " XP";

@@ -112,7 +112,7 @@ QString quotedName(const QString &name) {
     return u'"' + shown + u'"';
 }
 
-bool hasControlCharacter(const QString &text) {
+bool hasControlCharacter(QStringView text) {
     return std::ranges::any_of(text, [](QChar c) {
         const QChar::Category category = c.category();
         return category == QChar::Other_Control || category == QChar::Separator_Line ||
@@ -183,15 +183,21 @@ QString validName(const QString &given) {
     return name;
 }
 
-QString validNote(const QString &note) {
-    if (hasControlCharacter(note))
-        throw badInput(QStringLiteral("a note may not hold control characters or line breaks"));
-    return note.trimmed();
+// Line breaks and tabs, which a longer note needs, and no other control character.
+bool isStoredNote(const QString &note) {
+    return std::ranges::none_of(note, [](QChar c) {
+        return c != u'\n' && c != u'\t' && hasControlCharacter(QStringView(&c, 1));
+    });
 }
 
-// Whether a note read from a file is one the ledger could have written.
-bool isStoredNote(const QString &note) {
-    return !hasControlCharacter(note);
+QString validNote(const QString &given) {
+    QString note = given;
+    note.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (!isStoredNote(note)) {
+        throw badInput(QStringLiteral("a note may hold line breaks and tabs but no other control "
+                                      "characters"));
+    }
+    return note.trimmed();
 }
 
 // Whatever the letter case, and whichever Unicode form a file of an older version kept.

@@ -101,6 +101,11 @@ QString markdownText(const QString &text) {
     return escaped;
 }
 
+// A table cell is one line: a note's line breaks become HTML's, which tables take.
+QString markdownCell(const QString &text) {
+    return markdownText(text).replace(u'\n', QStringLiteral("<br>")).replace(u'\t', u' ');
+}
+
 QString markdownRow(const QStringList &cells) {
     return QStringLiteral("| ") + cells.join(QStringLiteral(" | ")) + QStringLiteral(" |\n");
 }
@@ -144,7 +149,7 @@ QString markdown(const Campaign &campaign) {
             kind = QStringLiteral("~~%1~~ (undone)").arg(kind);
         text += markdownRow({QString::number(entry.number),
                              entry.time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm")), kind,
-                             markdownText(entry.note), shares.join(QStringLiteral("; "))});
+                             markdownCell(entry.note), shares.join(QStringLiteral("; "))});
     });
     return text;
 }

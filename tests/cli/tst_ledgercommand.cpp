@@ -191,6 +191,14 @@ void TestLedgerCommand::commands_data() {
            "#2  TIME  grant (undone)  x\n"
            "    Aria, level 1: 5 XP\n"
            "#3  TIME  undo  undid entry 2 (grant)\n"_qs;
+    QTest::newRow("the log keeps an entry on one line, a note's line breaks escaped")
+        << QStringList{u"add Aria --level 1"_qs,
+                       u"grant 5 --party --note \"the ford\nthe ogre\tasleep\""_qs}
+        << u"log"_qs
+        << u"#1  TIME  add  Aria joins at level 1\n"
+           "    Aria, level 1: 0 XP\n"
+           "#2  TIME  grant  the ford\\nthe ogre\\tasleep\n"
+           "    Aria, level 1: 5 XP\n"_qs;
     QTest::newRow("log --json")
         << QStringList{u"add Aria --level 1"_qs} << u"log --json"_qs
         << u"{\"entries\":[{\"kind\":\"add\",\"note\":\"Aria joins at level 1\",\"number\":1,"
@@ -287,6 +295,9 @@ void TestLedgerCommand::badInput_data() {
     QTest::newRow("an unknown export format")
         << u"export --format xml"_qs << u"--format xml: the format is csv, json or markdown"_qs;
     QTest::newRow("nothing to redo") << u"redo"_qs << u"nothing to redo"_qs;
+    QTest::newRow("a note with a terminal escape")
+        << u"grant 5 --party --note \"red\x1b[31m\""_qs
+        << u"a note may hold line breaks and tabs but no other control characters"_qs;
     QTest::newRow("a flag given a value")
         << u"show --json=1"_qs
         << u"--json=1: --json takes no value (see brackenfold ledger show --help)"_qs;

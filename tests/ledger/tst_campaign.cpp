@@ -178,6 +178,7 @@ private slots:
     void changedElsewhere();
     void lockedLongerThanTheWait();
     void exports();
+    void notesOverSeveralLines();
     void pathfinderFromMidway();
     void twoWritersAtOnce();
     void writerKilledAtAnyMoment();
@@ -980,6 +981,23 @@ void TestCampaign::exports() {
              qPrintable(markdown));
     QVERIFY(markdown.contains(u"\n## Log\n"_qs));
     QVERIFY(markdown.contains(u"~~grant~~ (undone)"_qs));
+}
+
+void TestCampaign::notesOverSeveralLines() {
+    Campaign campaign(newFile());
+    campaign.add(u"Aria"_qs, 1);
+    campaign.grant(grantOf(5, {}, false, u"the ford\r\nthe ogre\tasleep"_qs));
+    QCOMPARE(campaign.entries(1, 1).value(0).note, u"the ford\nthe ogre\tasleep"_qs);
+    QVERIFY2(campaign.exported(ledger::ExportFormat::Csv)
+                 .contains(u",grant,\"the ford\nthe ogre\tasleep\",no,Aria,"_qs),
+             qPrintable(campaign.exported(ledger::ExportFormat::Csv)));
+    const QString markdown = campaign.exported(ledger::ExportFormat::Markdown);
+    QVERIFY2(markdown.contains(u"| grant | the ford<br>the ogre asleep | Aria"_qs),
+             qPrintable(markdown));
+    QCOMPARE(given([&] { return campaign.grant(grantOf(5, {}, false, u"red\x1b[31m"_qs)); }),
+             u"bad input"_qs);
+    QCOMPARE(given([&] { return campaign.grant(grantOf(5, {}, false, u"a\u2028b"_qs)); }),
+             u"bad input"_qs);
 }
 
 void TestCampaign::pathfinderFromMidway() {
