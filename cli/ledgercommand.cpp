@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <QTextStream>
 
 #include <algorithm>
@@ -155,8 +156,47 @@ QString reasonText(award::NoAward reason) {
                                                : QStringLiteral("too weak");
 }
 
+// East Asian wide and fullwidth characters, and emoji, take two columns of a terminal.
+bool isWide(char32_t c) {
+    static constexpr std::pair<char32_t, char32_t> wide[] = {
+        {0x1100, 0x115f},   {0x231a, 0x231b},   {0x2329, 0x232a},   {0x23e9, 0x23ec},
+        {0x23f0, 0x23f0},   {0x23f3, 0x23f3},   {0x25fd, 0x25fe},   {0x2614, 0x2615},
+        {0x2648, 0x2653},   {0x267f, 0x267f},   {0x2693, 0x2693},   {0x26a1, 0x26a1},
+        {0x26aa, 0x26ab},   {0x26bd, 0x26be},   {0x26c4, 0x26c5},   {0x26ce, 0x26ce},
+        {0x26d4, 0x26d4},   {0x26ea, 0x26ea},   {0x26f2, 0x26f5},   {0x26fa, 0x26fd},
+        {0x2705, 0x2705},   {0x270a, 0x270b},   {0x2728, 0x2728},   {0x274c, 0x274c},
+        {0x274e, 0x274e},   {0x2753, 0x2755},   {0x2757, 0x2757},   {0x2795, 0x2797},
+        {0x27b0, 0x27b0},   {0x27bf, 0x27bf},   {0x2b1b, 0x2b1c},   {0x2b50, 0x2b50},
+        {0x2b55, 0x2b55},   {0x2e80, 0x303e},   {0x3041, 0x33ff},   {0x3400, 0x4dbf},
+        {0x4e00, 0x9fff},   {0xa000, 0xa4cf},   {0xa960, 0xa97f},   {0xac00, 0xd7a3},
+        {0xf900, 0xfaff},   {0xfe10, 0xfe19},   {0xfe30, 0xfe6f},   {0xff00, 0xff60},
+        {0xffe0, 0xffe6},   {0x16fe0, 0x18cff}, {0x1b000, 0x1b2ff}, {0x1f004, 0x1f004},
+        {0x1f0cf, 0x1f0cf}, {0x1f18e, 0x1f18e}, {0x1f191, 0x1f19a}, {0x1f200, 0x1f2ff},
+        {0x1f300, 0x1f64f}, {0x1f680, 0x1f6ff}, {0x1f7e0, 0x1f7eb}, {0x1f90c, 0x1f9ff},
+        {0x1fa70, 0x1faff}, {0x20000, 0x2fffd}, {0x30000, 0x3fffd},
+    };
+    return std::ranges::any_of(
+        wide, [c](const auto &range) { return c >= range.first && c <= range.second; });
+}
+
+// How many columns of a terminal the text takes: each character as the reader sees it (an
+// accented letter, an emoji sequence) one column, or two when it is wide.
+qsizetype displayWidth(const QString &text) {
+    qsizetype width = 0;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    for (qsizetype end = characters.toNextBoundary(); end != -1;
+         end = characters.toNextBoundary()) {
+        const QList<uint> codePoints = QStringView(text).sliced(start, end - start).toUcs4();
+        width += std::ranges::any_of(codePoints, [](uint c) { return isWide(c); }) ? 2 : 1;
+        start = end;
+    }
+    return width;
+}
+
 QString padded(const QString &text, qsizetype width, bool right) {
-    return right ? text.rightJustified(width) : text.leftJustified(width);
+    const QString padding(std::max<qsizetype>(0, width - displayWidth(text)), u' ');
+    return right ? padding + text : text + padding;
 }
 
 // Columns as wide as their widest cell, numbers to the right; a row of one cell is a
@@ -165,7 +205,7 @@ void writeTable(QTextStream &out, const QList<QStringList> &rows, const QList<bo
     QList<qsizetype> widths(right.size(), 0);
     for (const QStringList &row : rows) {
         for (qsizetype i = 0; row.size() > 1 && i < row.size() && i < widths.size(); ++i)
-            widths[i] = std::max(widths[i], row.at(i).size());
+            widths[i] = std::max(widths[i], displayWidth(row.at(i)));
     }
     for (const QStringList &row : rows) {
         if (row.size() == 1) {
@@ -209,9 +249,18 @@ void show(const ledger::Campaign &campaign, bool json, QTextStream &out) {
         out << "No characters yet: brackenfold ledger add NAME --level L adds one.\n";
         return;
     }
-    QList<QStringList> rows{{QStringLiteral("Name"), QStringLiteral("Level"), QStringLiteral("XP"),
-                             QStringLiteral("Next level"), QStringLiteral("Needed"), QString()}};
+    const QStringList header{QStringLiteral("Name"),   QStringLiteral("Level"),
+                             QStringLiteral("XP"),     QStringLiteral("Next level"),
+                             QStringLiteral("Needed"), QString()};
+    QList<QStringList> rows{header};
     bool leftHeading = false;
+    // With everyone gone, the table of those who left is the only one.
+    if (!characters.constFirst().inParty) {
+        rows = {{QStringLiteral("Nobody is in the party.")},
+                {QStringLiteral("Left the party:")},
+                header};
+        leftHeading = true;
+    }
     for (const ledger::Character &character : characters) {
         if (!character.inParty && !leftHeading) {
             rows.append({QStringLiteral("Left the party:")});

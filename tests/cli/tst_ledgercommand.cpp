@@ -116,6 +116,21 @@ void TestLedgerCommand::commands_data() {
            "Cyn       9  36000       45000    9000\n"
            "Left the party:\n"
            "Bram      5  10000       15000    5000\n"_qs;
+    QTest::newRow("show with everyone gone says so before those who left")
+        << QStringList{u"add Aria --level 1"_qs, u"leave Aria"_qs} << u"show"_qs
+        << u"Nobody is in the party.\n"
+           "Left the party:\n"
+           "Name  Level  XP  Next level  Needed\n"
+           "Aria      1   0        1000    1000\n"_qs;
+    QTest::newRow("show lines up wide and combined characters by the columns they take")
+        << QStringList{u"add 李白 --level 1"_qs, u"add Bo --level 1"_qs,
+                       u"add \U0001f469\u200d\U0001f680 --level 1"_qs, u"add E\u0301 --level 1"_qs}
+        << u"show"_qs
+        << u"Name  Level  XP  Next level  Needed\n"
+           "李白      1   0        1000    1000\n"
+           "Bo        1   0        1000    1000\n"
+           "\U0001f469\u200d\U0001f680        1   0        1000    1000\n"
+           "\u00c9         1   0        1000    1000\n"_qs;
     QTest::newRow("show is the default command")
         << QStringList{u"add Aria --level 20"_qs} << QString()
         << u"Name  Level      XP  Next level  Needed\n"
