@@ -690,6 +690,7 @@ bool takesValue(const Command &command, QStringView word) {
 int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Command> &list,
                   QString *helpCommand) {
     QString path;
+    bool campaignGiven = false;
     qsizetype at = 0;
     // Options before the command: the campaign and the help.
     for (; at < arguments.size() && arguments.at(at).startsWith(u'-'); ++at) {
@@ -699,8 +700,10 @@ int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Co
                 throw BadLedgerArgument{
                     QStringLiteral("--campaign needs a value: --campaign FILE")};
             path = arguments.at(++at);
+            campaignGiven = true;
         } else if (word.startsWith(QStringLiteral("--campaign="))) {
             path = word.mid(QStringLiteral("--campaign=").size());
+            campaignGiven = true;
         } else if (word == u"--help" || word == u"-h" || word == u"-help") {
             out << ledgerHelp(list);
             return 0;
@@ -753,8 +756,13 @@ int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Co
         out << commandHelp(*command);
         return 0;
     }
-    if (parser.isSet(QStringLiteral("campaign")))
+    if (parser.isSet(QStringLiteral("campaign"))) {
         path = onlyValue(parser, QStringLiteral("campaign"));
+        campaignGiven = true;
+    }
+    // An empty name given on purpose is a mistake, not a wish for the default campaign.
+    if (campaignGiven && path.isEmpty())
+        throw BadLedgerArgument{QStringLiteral("--campaign: the file name is empty")};
     if (path.isEmpty())
         path = ledger::Campaign::defaultPath();
 

@@ -329,6 +329,14 @@ struct Campaign::Private {
             return fileProblem(QStringLiteral("the disk is full; nothing was changed"));
         case SqliteReadOnly:
         case SqlitePermission:
+            // SQLite must roll back a journal that an interrupted program left before anyone
+            // reads the file, and it needs the folder to be writable for that.
+            if (QFileInfo::exists(path + QStringLiteral("-journal")) &&
+                !QFileInfo(QFileInfo(path).absolutePath()).isWritable()) {
+                return fileProblem(QStringLiteral("holds an unfinished change from a program that "
+                                                  "was interrupted; its folder must be writable "
+                                                  "for that change to be rolled back"));
+            }
             return fileProblem(QStringLiteral("cannot be written; nothing was changed"));
         case SqliteCorrupt:
         case SqliteNotADatabase:
@@ -416,6 +424,10 @@ struct Campaign::Private {
         const QFileInfo info(path);
         if (info.isDir())
             throw fileProblem(QStringLiteral("is a folder, not a campaign file"));
+        if (info.isSymLink() && !info.exists()) {
+            throw fileProblem(QStringLiteral("is a link to %1, which does not exist")
+                                  .arg(QDir::toNativeSeparators(info.symLinkTarget())));
+        }
         if (!info.isReadable())
             throw fileProblem(QStringLiteral("cannot be read (no permission)"));
         // Read from the file itself before SQLite opens it: SQLite would roll back a journal

@@ -313,6 +313,11 @@ void TestLedgerCommand::badInput_data() {
     QTest::newRow("a note with a terminal escape")
         << u"grant 5 --party --note \"red\x1b[31m\""_qs
         << u"a note may hold line breaks and tabs but no other control characters"_qs;
+    QTest::newRow("an empty campaign file name")
+        << u"show --campaign="_qs
+        << u"--campaign: the file name is empty (see brackenfold ledger show --help)"_qs;
+    QTest::newRow("an empty campaign file name before the command")
+        << u"--campaign= add Dov --level 1"_qs << u"--campaign: the file name is empty"_qs;
     QTest::newRow("a flag given a value")
         << u"show --json=1"_qs
         << u"--json=1: --json takes no value (see brackenfold ledger show --help)"_qs;

@@ -175,6 +175,7 @@ private slots:
     void readingLeavesTheFileAsItWas();
     void foreignFileWithAJournalIsNotRolledBack();
     void readOnlyFile();
+    void unfinishedChangeInAReadOnlyFolder();
     void changedElsewhere();
     void lockedLongerThanTheWait();
     void exports();
@@ -628,6 +629,9 @@ void TestCampaign::badFiles_data() {
         << tampered(u"PRAGMA user_version = 3"_qs) << u"newer version of Brackenfold"_qs;
     QTest::newRow("a folder") << MakeFile([](const QString &f) { QVERIFY(QDir().mkdir(f)); })
                               << u"is a folder"_qs;
+    QTest::newRow("a link that points nowhere")
+        << MakeFile([](const QString &f) { QVERIFY(QFile::link(f + u".gone"_qs, f)); })
+        << u"is a link to "_qs;
 }
 
 void TestCampaign::badFiles() {
@@ -650,7 +654,7 @@ void TestCampaign::badFiles() {
         }
     }
     QCOMPARE(digestOf(file), before);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
              QStringList{u"bad.brackenfold"_qs});
 }
 
@@ -895,6 +899,50 @@ void TestCampaign::readOnlyFile() {
         }
     }
     QCOMPARE(digestOf(file), before);
+}
+
+void TestCampaign::unfinishedChangeInAReadOnlyFolder() {
+    // A campaign copied with the journal of a change that was under way: SQLite must roll
+    // it back before the file can be read, which needs the folder.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"campaign.brackenfold"_qs);
+    const QString copies = dir.filePath(u"copies"_qs);
+    QVERIFY(QDir().mkdir(copies));
+    const QString copy = copies + u"/campaign.brackenfold"_qs;
+    {
+        Campaign campaign(file);
+        campaign.add(u"Aria"_qs, 1);
+    }
+    {
+        RawFile raw(file);
+        QVERIFY(raw.exec(u"PRAGMA cache_size = 1"_qs));
+        QVERIFY(raw.exec(u"BEGIN IMMEDIATE"_qs));
+        QVERIFY(raw.exec(u"UPDATE entries SET note = printf('%.20000c', 'n')"_qs));
+        QVERIFY(QFile::copy(file, copy));
+        QVERIFY(QFile::copy(file + u"-journal"_qs, copy + u"-journal"_qs));
+        QVERIFY(raw.exec(u"ROLLBACK"_qs));
+    }
+    const bool root = ::geteuid() == 0;
+    const bool locked = root ? QProcess::execute(u"chattr"_qs, {u"+i"_qs, copies}) == 0
+                             : QFile::setPermissions(copies, QFile::ReadOwner | QFile::ExeOwner);
+    if (!locked)
+        QSKIP("the folder could not be made read-only");
+    QString message;
+    try {
+        Campaign campaign(copy, Campaign::Missing::Refuse);
+        campaign.characters();
+    } catch (const Error &error) {
+        message = error.message();
+    }
+    if (root)
+        QProcess::execute(u"chattr"_qs, {u"-i"_qs, copies});
+    else
+        QFile::setPermissions(copies, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY2(message.startsWith(copy + u": holds an unfinished change from a program that was "
+                                       "interrupted; its folder must be writable"_qs),
+             qPrintable(message));
+    // With the folder writable again the change is rolled back and the campaign reads whole.
+    QCOMPARE(party(Campaign(copy, Campaign::Missing::Refuse)), u"Aria 1 0"_qs);
 }
 
 void TestCampaign::changedElsewhere() {
