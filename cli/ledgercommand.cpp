@@ -3,6 +3,7 @@
 #include "campaign.h"
 #include "commandline.h"
 #include "encounter.h"
+#include "rules.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
@@ -79,19 +80,23 @@ bool onOff(const QString &text, const QString &option) {
         QStringLiteral("%1 %2: give on or off").arg(shownOption(option), shownText(text))};
 }
 
+// "1 to 20 or one of 1/2, …": the Challenge Ratings the rules know.
+QString ratingsText(award::Rules rules) {
+    return QStringLiteral("1 to %1 or one of %2")
+        .arg(award::highestChallengeRating(rules))
+        .arg(award::fractionTexts(rules).join(QStringLiteral(", ")));
+}
+
 // The campaign's rules decide which Challenge Ratings there are.
 award::ChallengeRating challengeRating(const QString &text, award::Rules rules) {
     const std::optional<award::ChallengeRating> rating =
         award::challengeRatingFromText(text, rules);
     if (!rating) {
-        throw BadLedgerArgument{
-            QStringLiteral("CR %1: the Challenge Rating must be %2")
-                .arg(shownText(text),
-                     rules == award::Rules::Pathfinder
-                         ? QStringLiteral("1 to 25 or one of 1/2, 1/3, 1/4, 1/6, 1/8 "
-                                          "under Pathfinder's rules")
-                         : QStringLiteral("1 to 20 or one of 1/2, 1/3, 1/4, 1/6, 1/8, "
-                                          "1/10"))};
+        throw BadLedgerArgument{QStringLiteral("CR %1: the Challenge Rating must be %2%3")
+                                    .arg(shownText(text), ratingsText(rules),
+                                         rules == award::Rules::Pathfinder
+                                             ? QStringLiteral(" under Pathfinder's rules")
+                                             : QString())};
     }
     return *rating;
 }
@@ -408,10 +413,12 @@ QList<Command> commands() {
                         "table at their own level, as brackenfold award --levels gives it."),
          QStringLiteral("(--cr CR [--creatures K] | --group CRxCOUNT...)\n"
                         "       [--only NAME... | --without NAME...] [--note TEXT]"),
-         {valueOption(QStringLiteral("cr"),
-                      QStringLiteral("The creatures' Challenge Rating: 1 to 20, or 1/2, 1/3, "
-                                     "1/4, 1/6, 1/8, 1/10."),
-                      QStringLiteral("CR")),
+         {valueOption(
+              QStringLiteral("cr"),
+              QStringLiteral("The creatures' Challenge Rating, as the campaign's "
+                             "rules know them: under d20, %1; under Pathfinder, %2.")
+                  .arg(ratingsText(award::Rules::D20), ratingsText(award::Rules::Pathfinder)),
+              QStringLiteral("CR")),
           valueOption(QStringLiteral("creatures"),
                       QStringLiteral("How many creatures, 1 to 25; one if not given."),
                       QStringLiteral("K")),
@@ -639,8 +646,12 @@ QString ledgerHelp(const QList<Command> &list) {
         "user's data folder; the first change creates it.\n"
         "\n"
         "Commands:\n");
-    for (const Command &command : list)
-        text += QStringLiteral("  %1%2\n").arg(command.name.leftJustified(10), command.usage);
+    for (const Command &command : list) {
+        // A command without options ends at its name, without the padding after it.
+        text += QStringLiteral("  %1\n").arg(command.usage.isEmpty()
+                                                 ? command.name
+                                                 : command.name.leftJustified(10) + command.usage);
+    }
     text += QStringLiteral(
         "\n"
         "Options:\n"

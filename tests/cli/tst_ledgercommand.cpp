@@ -91,6 +91,7 @@ private slots:
     void campaignOption();
     void help_data();
     void help();
+    void awardHelpNamesBothRuleSets();
     void notACampaign();
     void editedCampaign_data();
     void editedCampaign();
@@ -416,7 +417,16 @@ void TestLedgerCommand::help() {
     const Run result = run(words(command), dir.filePath(u"none.brackenfold"_qs));
     QCOMPARE(result.err, QString());
     QVERIFY2(result.out.startsWith(usage), qPrintable(result.out));
+    QVERIFY2(!result.out.contains(u" \n"_qs), "a line of the help ends in spaces");
     QCOMPARE(result.exitCode, 0);
+}
+
+void TestLedgerCommand::awardHelpNamesBothRuleSets() {
+    QTemporaryDir dir;
+    const Run result = run(words(u"award --help"_qs), dir.filePath(u"none.brackenfold"_qs));
+    QVERIFY2(result.out.contains(u"under d20, 1 to 20 or one of 1/2, 1/3, 1/4, 1/6, 1/8, 1/10; "
+                                 "under Pathfinder, 1 to 25 or one of 1/2, 1/3, 1/4, 1/6, 1/8."_qs),
+             qPrintable(result.out));
 }
 
 void TestLedgerCommand::notACampaign() {
