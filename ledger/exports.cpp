@@ -81,12 +81,18 @@ QJsonObject entryJson(const Entry &entry) {
                        {QStringLiteral("shares"), shares}};
 }
 
+// Written entry by entry, page by page, rather than as one document of every entry, which
+// would hold a long campaign in memory several times over.
 QString json(const Campaign &campaign) {
-    QJsonArray entries;
-    forEachEntry(campaign, [&](const Entry &entry) { entries.append(entryJson(entry)); });
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("entries"), entries}})
-                                 .toJson(QJsonDocument::Compact)) +
-           u'\n';
+    QString text = QStringLiteral("{\"entries\":[");
+    bool first = true;
+    forEachEntry(campaign, [&](const Entry &entry) {
+        if (!first)
+            text += u',';
+        first = false;
+        text += QString::fromUtf8(QJsonDocument(entryJson(entry)).toJson(QJsonDocument::Compact));
+    });
+    return text + QStringLiteral("]}\n");
 }
 
 // Text that Markdown would otherwise read as emphasis, a link, code, HTML or a table cell
