@@ -314,9 +314,10 @@ QList<award::Group> groupsOf(const QCommandLineParser &parser, const Options &op
     return groups;
 }
 
-// Why parsing failed, in the command line's own words.
-BadArgument parseError(const QCommandLineParser &parser, const Options &options,
-                       const QStringList &arguments) {
+} // namespace
+
+ParseProblem parseProblem(const QCommandLineParser &parser,
+                          const QList<QCommandLineOption> &options, const QStringList &arguments) {
     if (!parser.unknownOptionNames().isEmpty()) {
         const QString name = parser.unknownOptionNames().constFirst();
         QString typed = QStringLiteral("--") + name;
@@ -330,12 +331,7 @@ BadArgument parseError(const QCommandLineParser &parser, const Options &options,
                 break;
             }
         }
-        QStringList names;
-        for (const QCommandLineOption &option : options.all())
-            names.append(shown(option));
-        return {shownText(typed),
-                QStringLiteral("unknown option; the options are %1 and %2")
-                    .arg(names.first(names.size() - 1).join(u", "), names.constLast())};
+        return {shownText(typed), QString()};
     }
     // An option that takes no value given one with "=", wherever it stands.
     for (const QString &argument : arguments.sliced(1)) {
@@ -344,7 +340,7 @@ BadArgument parseError(const QCommandLineParser &parser, const Options &options,
         QStringView name = QStringView(argument).left(argument.indexOf(u'='));
         while (name.startsWith(u'-'))
             name = name.mid(1);
-        for (const QCommandLineOption &option : options.all()) {
+        for (const QCommandLineOption &option : options) {
             if (option.valueName().isEmpty() && option.names().contains(name)) {
                 return {shownText(argument),
                         QStringLiteral("%1 takes no value").arg(shown(option))};
@@ -352,7 +348,7 @@ BadArgument parseError(const QCommandLineParser &parser, const Options &options,
         }
     }
     // The one other failure: an option that takes a value came last, without one.
-    for (const QCommandLineOption &option : options.all()) {
+    for (const QCommandLineOption &option : options) {
         if (option.valueName().isEmpty())
             continue;
         QStringView last = arguments.constLast();
@@ -364,6 +360,22 @@ BadArgument parseError(const QCommandLineParser &parser, const Options &options,
         }
     }
     return {shownText(arguments.constLast()), parser.errorText()};
+}
+
+namespace {
+
+// Why parsing failed, in the command line's own words.
+BadArgument parseError(const QCommandLineParser &parser, const Options &options,
+                       const QStringList &arguments) {
+    ParseProblem problem = parseProblem(parser, options.all(), arguments);
+    if (problem.problem.isEmpty()) {
+        QStringList names;
+        for (const QCommandLineOption &option : options.all())
+            names.append(shown(option));
+        problem.problem = QStringLiteral("unknown option; the options are %1 and %2")
+                              .arg(names.first(names.size() - 1).join(u", "), names.constLast());
+    }
+    return {problem.argument, problem.problem};
 }
 
 QString reasonText(award::NoAward reason) {

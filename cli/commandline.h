@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QCommandLineOption>
 #include <QStringList>
+
+class QCommandLineParser;
 
 class QTextStream;
 
@@ -25,6 +28,16 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
 // Text from outside as a message shows it: as it is when it is short, plain and visible;
 // otherwise quoted, its control characters escaped, and cut with "…".
 QString shownText(QStringView text);
+
+// Why QCommandLineParser refused the arguments (the program's name first), in the command
+// line's own words: the argument as the user typed it, and what is wrong with it. The
+// problem is empty for an unknown option, for the caller to say which options there are.
+struct ParseProblem {
+    QString argument;
+    QString problem;
+};
+ParseProblem parseProblem(const QCommandLineParser &parser,
+                          const QList<QCommandLineOption> &options, const QStringList &arguments);
 
 // The award command's options, as --name, in the order its help lists them.
 QStringList awardOptions();

@@ -3,12 +3,14 @@
 #include "campaign.h"
 #include "commandline.h"
 #include "encounter.h"
+#include "rules.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <QTextStream>
 
 #include <algorithm>
@@ -19,7 +21,7 @@ namespace cli {
 
 namespace {
 
-// An argument the command does not take: exit 2 with the one line, then the hint.
+// An argument the command does not take: exit 2 with the one line, the hint at its end.
 struct BadLedgerArgument {
     QString message;
 };
@@ -74,7 +76,15 @@ bool onOff(const QString &text, const QString &option) {
         return true;
     if (text == u"off")
         return false;
-    throw BadLedgerArgument{QStringLiteral("%1 %2: give on or off").arg(shownOption(option), text)};
+    throw BadLedgerArgument{
+        QStringLiteral("%1 %2: give on or off").arg(shownOption(option), shownText(text))};
+}
+
+// "1 to 20 or one of 1/2, …": the Challenge Ratings the rules know.
+QString ratingsText(award::Rules rules) {
+    return QStringLiteral("1 to %1 or one of %2")
+        .arg(award::highestChallengeRating(rules))
+        .arg(award::fractionTexts(rules).join(QStringLiteral(", ")));
 }
 
 // The campaign's rules decide which Challenge Ratings there are.
@@ -82,14 +92,11 @@ award::ChallengeRating challengeRating(const QString &text, award::Rules rules) 
     const std::optional<award::ChallengeRating> rating =
         award::challengeRatingFromText(text, rules);
     if (!rating) {
-        throw BadLedgerArgument{
-            QStringLiteral("CR %1: the Challenge Rating must be %2")
-                .arg(shownText(text),
-                     rules == award::Rules::Pathfinder
-                         ? QStringLiteral("1 to 25 or one of 1/2, 1/3, 1/4, 1/6, 1/8 "
-                                          "under Pathfinder's rules")
-                         : QStringLiteral("1 to 20 or one of 1/2, 1/3, 1/4, 1/6, 1/8, "
-                                          "1/10"))};
+        throw BadLedgerArgument{QStringLiteral("CR %1: the Challenge Rating must be %2%3")
+                                    .arg(shownText(text), ratingsText(rules),
+                                         rules == award::Rules::Pathfinder
+                                             ? QStringLiteral(" under Pathfinder's rules")
+                                             : QString())};
     }
     return *rating;
 }
@@ -154,8 +161,47 @@ QString reasonText(award::NoAward reason) {
                                                : QStringLiteral("too weak");
 }
 
+// East Asian wide and fullwidth characters, and emoji, take two columns of a terminal.
+bool isWide(char32_t c) {
+    static constexpr std::pair<char32_t, char32_t> wide[] = {
+        {0x1100, 0x115f},   {0x231a, 0x231b},   {0x2329, 0x232a},   {0x23e9, 0x23ec},
+        {0x23f0, 0x23f0},   {0x23f3, 0x23f3},   {0x25fd, 0x25fe},   {0x2614, 0x2615},
+        {0x2648, 0x2653},   {0x267f, 0x267f},   {0x2693, 0x2693},   {0x26a1, 0x26a1},
+        {0x26aa, 0x26ab},   {0x26bd, 0x26be},   {0x26c4, 0x26c5},   {0x26ce, 0x26ce},
+        {0x26d4, 0x26d4},   {0x26ea, 0x26ea},   {0x26f2, 0x26f5},   {0x26fa, 0x26fd},
+        {0x2705, 0x2705},   {0x270a, 0x270b},   {0x2728, 0x2728},   {0x274c, 0x274c},
+        {0x274e, 0x274e},   {0x2753, 0x2755},   {0x2757, 0x2757},   {0x2795, 0x2797},
+        {0x27b0, 0x27b0},   {0x27bf, 0x27bf},   {0x2b1b, 0x2b1c},   {0x2b50, 0x2b50},
+        {0x2b55, 0x2b55},   {0x2e80, 0x303e},   {0x3041, 0x33ff},   {0x3400, 0x4dbf},
+        {0x4e00, 0x9fff},   {0xa000, 0xa4cf},   {0xa960, 0xa97f},   {0xac00, 0xd7a3},
+        {0xf900, 0xfaff},   {0xfe10, 0xfe19},   {0xfe30, 0xfe6f},   {0xff00, 0xff60},
+        {0xffe0, 0xffe6},   {0x16fe0, 0x18cff}, {0x1b000, 0x1b2ff}, {0x1f004, 0x1f004},
+        {0x1f0cf, 0x1f0cf}, {0x1f18e, 0x1f18e}, {0x1f191, 0x1f19a}, {0x1f200, 0x1f2ff},
+        {0x1f300, 0x1f64f}, {0x1f680, 0x1f6ff}, {0x1f7e0, 0x1f7eb}, {0x1f90c, 0x1f9ff},
+        {0x1fa70, 0x1faff}, {0x20000, 0x2fffd}, {0x30000, 0x3fffd},
+    };
+    return std::ranges::any_of(
+        wide, [c](const auto &range) { return c >= range.first && c <= range.second; });
+}
+
+// How many columns of a terminal the text takes: each character as the reader sees it (an
+// accented letter, an emoji sequence) one column, or two when it is wide.
+qsizetype displayWidth(const QString &text) {
+    qsizetype width = 0;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    for (qsizetype end = characters.toNextBoundary(); end != -1;
+         end = characters.toNextBoundary()) {
+        const QList<uint> codePoints = QStringView(text).sliced(start, end - start).toUcs4();
+        width += std::ranges::any_of(codePoints, [](uint c) { return isWide(c); }) ? 2 : 1;
+        start = end;
+    }
+    return width;
+}
+
 QString padded(const QString &text, qsizetype width, bool right) {
-    return right ? text.rightJustified(width) : text.leftJustified(width);
+    const QString padding(std::max<qsizetype>(0, width - displayWidth(text)), u' ');
+    return right ? padding + text : text + padding;
 }
 
 // Columns as wide as their widest cell, numbers to the right; a row of one cell is a
@@ -164,7 +210,7 @@ void writeTable(QTextStream &out, const QList<QStringList> &rows, const QList<bo
     QList<qsizetype> widths(right.size(), 0);
     for (const QStringList &row : rows) {
         for (qsizetype i = 0; row.size() > 1 && i < row.size() && i < widths.size(); ++i)
-            widths[i] = std::max(widths[i], row.at(i).size());
+            widths[i] = std::max(widths[i], displayWidth(row.at(i)));
     }
     for (const QStringList &row : rows) {
         if (row.size() == 1) {
@@ -208,9 +254,18 @@ void show(const ledger::Campaign &campaign, bool json, QTextStream &out) {
         out << "No characters yet: brackenfold ledger add NAME --level L adds one.\n";
         return;
     }
-    QList<QStringList> rows{{QStringLiteral("Name"), QStringLiteral("Level"), QStringLiteral("XP"),
-                             QStringLiteral("Next level"), QStringLiteral("Needed"), QString()}};
+    const QStringList header{QStringLiteral("Name"),   QStringLiteral("Level"),
+                             QStringLiteral("XP"),     QStringLiteral("Next level"),
+                             QStringLiteral("Needed"), QString()};
+    QList<QStringList> rows{header};
     bool leftHeading = false;
+    // With everyone gone, the table of those who left is the only one.
+    if (!characters.constFirst().inParty) {
+        rows = {{QStringLiteral("Nobody is in the party.")},
+                {QStringLiteral("Left the party:")},
+                header};
+        leftHeading = true;
+    }
     for (const ledger::Character &character : characters) {
         if (!character.inParty && !leftHeading) {
             rows.append({QStringLiteral("Left the party:")});
@@ -230,8 +285,12 @@ void writeEntry(QTextStream &out, const ledger::Entry &entry) {
         << ledger::entryKindName(entry.kind);
     if (entry.undone)
         out << " (undone)";
-    if (!entry.note.isEmpty())
-        out << "  " << entry.note;
+    // One line per entry: a note's own line breaks and tabs are shown escaped.
+    if (!entry.note.isEmpty()) {
+        QString note = entry.note;
+        note.replace(u'\n', QStringLiteral("\\n")).replace(u'\t', QStringLiteral("\\t"));
+        out << "  " << note;
+    }
     out << '\n';
     for (const ledger::Share &share : entry.shares) {
         out << "    " << share.name << ", level " << share.level << ": " << share.xp << " XP";
@@ -326,7 +385,8 @@ QList<Command> commands() {
          [](Parser, Words words, Path path, QTextStream &out) {
              ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
              const ledger::Outcome outcome = campaign.rename(words.at(0), words.at(1));
-             out << words.at(0).trimmed() << " is now " << outcome.shares.constFirst().name << '\n';
+             // The note names the character as the campaign knows them, not as typed.
+             out << outcome.note << '\n';
          }},
         {QStringLiteral("leave"),
          QStringLiteral("A character leaves the party, keeping their XP; they share nothing "
@@ -353,10 +413,12 @@ QList<Command> commands() {
                         "table at their own level, as brackenfold award --levels gives it."),
          QStringLiteral("(--cr CR [--creatures K] | --group CRxCOUNT...)\n"
                         "       [--only NAME... | --without NAME...] [--note TEXT]"),
-         {valueOption(QStringLiteral("cr"),
-                      QStringLiteral("The creatures' Challenge Rating: 1 to 20, or 1/2, 1/3, "
-                                     "1/4, 1/6, 1/8, 1/10."),
-                      QStringLiteral("CR")),
+         {valueOption(
+              QStringLiteral("cr"),
+              QStringLiteral("The creatures' Challenge Rating, as the campaign's "
+                             "rules know them: under d20, %1; under Pathfinder, %2.")
+                  .arg(ratingsText(award::Rules::D20), ratingsText(award::Rules::Pathfinder)),
+              QStringLiteral("CR")),
           valueOption(QStringLiteral("creatures"),
                       QStringLiteral("How many creatures, 1 to 25; one if not given."),
                       QStringLiteral("K")),
@@ -584,8 +646,12 @@ QString ledgerHelp(const QList<Command> &list) {
         "user's data folder; the first change creates it.\n"
         "\n"
         "Commands:\n");
-    for (const Command &command : list)
-        text += QStringLiteral("  %1%2\n").arg(command.name.leftJustified(10), command.usage);
+    for (const Command &command : list) {
+        // A command without options ends at its name, without the padding after it.
+        text += QStringLiteral("  %1\n").arg(command.usage.isEmpty()
+                                                 ? command.name
+                                                 : command.name.leftJustified(10) + command.usage);
+    }
     text += QStringLiteral(
         "\n"
         "Options:\n"
@@ -635,6 +701,7 @@ bool takesValue(const Command &command, QStringView word) {
 int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Command> &list,
                   QString *helpCommand) {
     QString path;
+    bool campaignGiven = false;
     qsizetype at = 0;
     // Options before the command: the campaign and the help.
     for (; at < arguments.size() && arguments.at(at).startsWith(u'-'); ++at) {
@@ -644,8 +711,10 @@ int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Co
                 throw BadLedgerArgument{
                     QStringLiteral("--campaign needs a value: --campaign FILE")};
             path = arguments.at(++at);
+            campaignGiven = true;
         } else if (word.startsWith(QStringLiteral("--campaign="))) {
             path = word.mid(QStringLiteral("--campaign=").size());
+            campaignGiven = true;
         } else if (word == u"--help" || word == u"-h" || word == u"-help") {
             out << ledgerHelp(list);
             return 0;
@@ -681,23 +750,30 @@ int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Co
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions(command->options);
-    parser.addOption(valueOption(QStringLiteral("campaign"), QString(), QStringLiteral("FILE")));
-    parser.addOption(flag(QStringLiteral("help"), QString()));
-    parser.addOption(QCommandLineOption(QStringLiteral("h"), QString()));
-    if (!parser.parse(QStringList{QStringLiteral("brackenfold")} + rest)) {
-        QString problem = parser.errorText();
-        if (!parser.unknownOptionNames().isEmpty())
-            problem =
-                QStringLiteral("--%1: unknown option").arg(parser.unknownOptionNames().first());
-        throw BadLedgerArgument{problem};
+    const QList<QCommandLineOption> options =
+        command->options + QList<QCommandLineOption>{valueOption(QStringLiteral("campaign"),
+                                                                 QString(), QStringLiteral("FILE")),
+                                                     flag(QStringLiteral("help"), QString()),
+                                                     QCommandLineOption(QStringLiteral("h"))};
+    parser.addOptions(options);
+    const QStringList parsed = QStringList{QStringLiteral("brackenfold")} + rest;
+    if (!parser.parse(parsed)) {
+        const ParseProblem problem = parseProblem(parser, options, parsed);
+        throw BadLedgerArgument{
+            problem.argument + QStringLiteral(": ") +
+            (problem.problem.isEmpty() ? QStringLiteral("unknown option") : problem.problem)};
     }
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("h"))) {
         out << commandHelp(*command);
         return 0;
     }
-    if (parser.isSet(QStringLiteral("campaign")))
+    if (parser.isSet(QStringLiteral("campaign"))) {
         path = onlyValue(parser, QStringLiteral("campaign"));
+        campaignGiven = true;
+    }
+    // An empty name given on purpose is a mistake, not a wish for the default campaign.
+    if (campaignGiven && path.isEmpty())
+        throw BadLedgerArgument{QStringLiteral("--campaign: the file name is empty")};
     if (path.isEmpty())
         path = ledger::Campaign::defaultPath();
 
@@ -727,10 +803,9 @@ int runLedger(const QStringList &arguments, QTextStream &out, QTextStream &err) 
     try {
         ledgerCommand(arguments, buffer, list, &helpCommand);
     } catch (const BadLedgerArgument &bad) {
-        err << "brackenfold ledger: " << bad.message << '\n'
-            << "Try 'brackenfold ledger "
-            << (helpCommand.isEmpty() ? QString() : helpCommand + u' ')
-            << "--help' for more information.\n";
+        // One line, the hint at its end, so that a script reading the first line gets it all.
+        err << "brackenfold ledger: " << bad.message << " (see brackenfold ledger "
+            << (helpCommand.isEmpty() ? QString() : helpCommand + u' ') << "--help)\n";
         err.flush();
         return 2;
     } catch (const ledger::Error &error) {

@@ -91,10 +91,17 @@ Error badInput(const QString &message) {
     return Error(Error::Kind::BadInput, message);
 }
 
-// A name as the user reads it in a message, on one line whatever was typed.
+// A name as the user reads it in a message, on one line whatever was typed, and no longer
+// than a name can be.
 QString quotedName(const QString &name) {
     QString shown;
-    for (const QChar c : name) {
+    QString kept = name;
+    const QList<uint> characters = name.toUcs4();
+    if (characters.size() > longestName)
+        kept = QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()),
+                                 longestName) +
+               u'…';
+    for (const QChar c : std::as_const(kept)) {
         const QChar::Category category = c.category();
         if (category == QChar::Other_Control || category == QChar::Other_Format ||
             category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
@@ -105,7 +112,7 @@ QString quotedName(const QString &name) {
     return u'"' + shown + u'"';
 }
 
-bool hasControlCharacter(const QString &text) {
+bool hasControlCharacter(QStringView text) {
     return std::ranges::any_of(text, [](QChar c) {
         const QChar::Category category = c.category();
         return category == QChar::Other_Control || category == QChar::Separator_Line ||
@@ -113,27 +120,94 @@ bool hasControlCharacter(const QString &text) {
     });
 }
 
-QString validName(const QString &given) {
-    const QString name = given.trimmed();
-    const qsizetype length = name.toUcs4().size();
-    if (length < 1 || length > longestName) {
-        throw badInput(QStringLiteral("%1: a name must be 1 to %2 characters")
-                           .arg(quotedName(given))
-                           .arg(longestName));
-    }
+// Invisible formatting that would let a name pass for another or turn the text after it
+// around: a change of writing direction, a soft hyphen, a zero-width space. The two joiners
+// stay, because some scripts and emoji need them.
+bool isHiddenFormatting(char32_t c) {
+    return QChar::category(c) == QChar::Other_Format && c != 0x200c && c != 0x200d;
+}
+
+// Why a name, already trimmed, cannot be a character's name; none when it can. Names read
+// from a file are held to this too.
+std::optional<QString> nameProblem(const QString &name) {
+    const QList<uint> characters = name.toUcs4();
+    if (characters.size() < 1 || characters.size() > longestName)
+        return QStringLiteral("a name must be 1 to %1 characters").arg(longestName);
     if (hasControlCharacter(name))
-        throw badInput(QStringLiteral("a name may not hold control characters or line breaks"));
+        return QStringLiteral("a name may not hold control characters or line breaks");
+    if (std::ranges::any_of(characters, [](uint c) { return isHiddenFormatting(c); }))
+        return QStringLiteral("a name may not hold invisible formatting such as a change of "
+                              "writing direction");
+    return std::nullopt;
+}
+
+// Something a reader sees: a letter, a digit, a punctuation mark or a symbol.
+bool isVisible(char32_t c) {
+    switch (QChar::category(c)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Number_DecimalDigit:
+    case QChar::Number_Letter:
+    case QChar::Number_Other:
+    case QChar::Punctuation_Connector:
+    case QChar::Punctuation_Dash:
+    case QChar::Punctuation_Open:
+    case QChar::Punctuation_Close:
+    case QChar::Punctuation_InitialQuote:
+    case QChar::Punctuation_FinalQuote:
+    case QChar::Punctuation_Other:
+    case QChar::Symbol_Math:
+    case QChar::Symbol_Currency:
+    case QChar::Symbol_Modifier:
+    case QChar::Symbol_Other:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A name as it is stored and compared: trimmed and in Unicode's composed form, so that an
+// "É" typed as one character and as "E" with an accent are the same name.
+QString validName(const QString &given) {
+    const QString name = given.trimmed().normalized(QString::NormalizationForm_C);
+    if (const std::optional<QString> problem = nameProblem(name))
+        throw badInput(QStringLiteral("%1: %2").arg(quotedName(given), *problem));
+    const QList<uint> characters = name.toUcs4();
+    if (std::ranges::none_of(characters, [](uint c) { return isVisible(c); })) {
+        throw badInput(QStringLiteral("%1: a name needs at least one visible character")
+                           .arg(quotedName(given)));
+    }
     return name;
 }
 
-QString validNote(const QString &note) {
-    if (hasControlCharacter(note))
-        throw badInput(QStringLiteral("a note may not hold control characters or line breaks"));
+// Line breaks and tabs, which a longer note needs, and no other control character.
+bool isStoredNote(const QString &note) {
+    return std::ranges::none_of(note, [](QChar c) {
+        return c != u'\n' && c != u'\t' && hasControlCharacter(QStringView(&c, 1));
+    });
+}
+
+QString validNote(const QString &given) {
+    QString note = given;
+    note.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (!isStoredNote(note)) {
+        throw badInput(QStringLiteral("a note may hold line breaks and tabs but no other control "
+                                      "characters"));
+    }
     return note.trimmed();
 }
 
+// Whatever the letter case, and whichever Unicode form a file of an older version kept.
 bool sameName(const QString &a, const QString &b) {
-    return a.toCaseFolded() == b.toCaseFolded();
+    const auto key = [](const QString &name) {
+        return name.normalized(QString::NormalizationForm_C)
+            .toCaseFolded()
+            .normalized(QString::NormalizationForm_C);
+    };
+    return a == b || key(a) == key(b);
 }
 
 // A character as the entries make them, with the number that identifies them.
@@ -206,6 +280,22 @@ bool syncDirectory(const QString &directory) {
     return synced;
 }
 
+// The largest XP one share of a file may hold, and the largest total: far beyond any award
+// or grant the ledger gives, and far enough below qint64's limit that no sum of them overflows.
+constexpr qint64 largestShare = 1'000'000'000'000;
+constexpr qint64 largestTotal = 1'000'000'000'000'000;
+
+// An integer read from a file, when it is one within the bounds: SQLite keeps whatever a
+// program stored in a column, text or a real number included.
+std::optional<qint64> storedInteger(const QVariant &value, qint64 lowest, qint64 highest) {
+    if (value.typeId() != QMetaType::LongLong)
+        return std::nullopt;
+    const qint64 number = value.toLongLong();
+    if (number < lowest || number > highest)
+        return std::nullopt;
+    return number;
+}
+
 } // namespace
 
 struct Campaign::Private {
@@ -239,6 +329,14 @@ struct Campaign::Private {
             return fileProblem(QStringLiteral("the disk is full; nothing was changed"));
         case SqliteReadOnly:
         case SqlitePermission:
+            // SQLite must roll back a journal that an interrupted program left before anyone
+            // reads the file, and it needs the folder to be writable for that.
+            if (QFileInfo::exists(path + QStringLiteral("-journal")) &&
+                !QFileInfo(QFileInfo(path).absolutePath()).isWritable()) {
+                return fileProblem(QStringLiteral("holds an unfinished change from a program that "
+                                                  "was interrupted; its folder must be writable "
+                                                  "for that change to be rolled back"));
+            }
             return fileProblem(QStringLiteral("cannot be written; nothing was changed"));
         case SqliteCorrupt:
         case SqliteNotADatabase:
@@ -253,6 +351,12 @@ struct Campaign::Private {
             break;
         }
         return fileProblem(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+    }
+
+    // A file whose tables are ours but whose rows the ledger could not have written: someone
+    // edited it, or it is damaged. Nothing of it is used.
+    Error brokenRules(const QString &what) const {
+        return fileProblem(QStringLiteral("damaged or altered by another program (%1)").arg(what));
     }
 
     QSqlQuery prepared(const QString &sql) const {
@@ -320,6 +424,10 @@ struct Campaign::Private {
         const QFileInfo info(path);
         if (info.isDir())
             throw fileProblem(QStringLiteral("is a folder, not a campaign file"));
+        if (info.isSymLink() && !info.exists()) {
+            throw fileProblem(QStringLiteral("is a link to %1, which does not exist")
+                                  .arg(QDir::toNativeSeparators(info.symLinkTarget())));
+        }
         if (!info.isReadable())
             throw fileProblem(QStringLiteral("cannot be read (no permission)"));
         // Read from the file itself before SQLite opens it: SQLite would roll back a journal
@@ -342,25 +450,28 @@ struct Campaign::Private {
         }
         if (version < 1)
             throw fileProblem(QStringLiteral("not a Brackenfold campaign file"));
-        // The check reads the whole file: once for each state of it is enough.
+        // The checks read the whole file: once for each state of it is enough.
         const std::optional<verified::Stamp> stamp = verified::stampOf(path);
-        if (!stamp || !verified::isKnown(path, *stamp)) {
-            if (single(QStringLiteral("PRAGMA quick_check")).toString() != u"ok")
-                throw fileProblem(QStringLiteral("damaged (the integrity check failed)"));
+        const bool known = stamp && verified::isKnown(path, *stamp);
+        if (!known && single(QStringLiteral("PRAGMA quick_check")).toString() != u"ok")
+            throw fileProblem(QStringLiteral("damaged (the integrity check failed)"));
+        checkSchema();
+        if (!known) {
+            run(QStringLiteral("BEGIN"));
+            try {
+                checkRows();
+                run(QStringLiteral("COMMIT"));
+            } catch (...) {
+                rollback();
+                throw;
+            }
             // Noted only when nothing wrote to the file while it was being checked.
             if (stamp && verified::stampOf(path) == stamp)
                 verified::remember(path, *stamp);
         }
-        checkSchema();
-        if (!readOnly) {
-            // A rollback journal, not write-ahead logging: the campaign stays one file that a
-            // game master can copy or mail whenever no program has it open, and opens from
-            // read-only media and network folders, where WAL's shared memory does not work.
-            if (single(QStringLiteral("PRAGMA journal_mode = DELETE")).toString() != u"delete")
-                throw fileProblem(QStringLiteral("its journal mode could not be set"));
-            if (version < schema::currentVersion)
-                upgrade();
-        }
+        // Nothing more is done to the file here: reading leaves it as it was, byte for byte.
+        // An older version is read as it is and upgraded by the first change, in its
+        // transaction.
         dataVersion = single(QStringLiteral("PRAGMA data_version")).toLongLong();
         exists = true;
     }
@@ -391,22 +502,39 @@ struct Campaign::Private {
         }
     }
 
-    void upgrade() {
-        run(QStringLiteral("BEGIN IMMEDIATE"));
-        try {
-            // Another program may have upgraded it while this one waited.
-            version = single(QStringLiteral("PRAGMA user_version")).toInt();
+    // Inside a write transaction: takes an older file to the current version, as part of the
+    // change that follows, so that a change that fails leaves the file at its old version.
+    void upgradeWithinChange() {
+        // Another program may have upgraded it since it was opened.
+        const int found = single(QStringLiteral("PRAGMA user_version")).toInt();
+        if (found != version) {
+            if (found > schema::currentVersion || found < 1)
+                throw fileProblem(QStringLiteral("changed by another program into a file this "
+                                                 "one does not read"));
+            version = found;
             checkSchema();
-            for (; version < schema::currentVersion; ++version) {
-                for (const QString &statement : schema::upgradeStatements(version))
-                    run(statement);
-            }
-            run(QStringLiteral("PRAGMA user_version = %1").arg(schema::currentVersion));
-            checkSchema();
-            run(QStringLiteral("COMMIT"));
-        } catch (...) {
-            rollback();
-            throw;
+        }
+        if (version == schema::currentVersion)
+            return;
+        for (; version < schema::currentVersion; ++version) {
+            for (const QString &statement : schema::upgradeStatements(version))
+                run(statement);
+        }
+        run(QStringLiteral("PRAGMA user_version = %1").arg(schema::currentVersion));
+        checkSchema();
+    }
+
+    // A rollback journal, not write-ahead logging: the campaign stays one file that a game
+    // master can copy or mail whenever no program has it open, and opens from read-only media
+    // and network folders, where WAL's shared memory does not work. Set after a change was
+    // committed, never by a reading; when another program holds the file open in WAL mode,
+    // the next change tries again.
+    void leaveWriteAheadLogging() const {
+        QSqlQuery query(database);
+        if (query.exec(QStringLiteral("PRAGMA journal_mode")) && query.next() &&
+            query.value(0).toString() == u"wal") {
+            query.finish();
+            query.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
         }
     }
 
@@ -443,15 +571,19 @@ struct Campaign::Private {
         if (readOnly)
             throw fileProblem(QStringLiteral("cannot be written (no permission); nothing was "
                                              "changed"));
+        const int versionBefore = version;
         run(QStringLiteral("BEGIN IMMEDIATE"));
         try {
+            upgradeWithinChange();
             auto result = change(loadState());
             const qint64 ours = single(QStringLiteral("PRAGMA data_version")).toLongLong();
             run(QStringLiteral("COMMIT"));
             rememberOwnChange(ours);
+            leaveWriteAheadLogging();
             return result;
         } catch (...) {
             rollback();
+            version = versionBefore;
             throw;
         }
     }
@@ -533,22 +665,8 @@ struct Campaign::Private {
         State state;
         if (!exists)
             return state;
-        if (withMembers) {
-            QSqlQuery query = prepared(QStringLiteral(
-                "SELECT shares.character, shares.name, shares.level, shares.in_party, totals.xp "
-                "FROM (SELECT character, MAX(entry) AS latest, SUM(xp) AS xp FROM shares "
-                "      JOIN entries ON entries.number = shares.entry "
-                "      WHERE entries.undone = 0 GROUP BY character) AS totals "
-                "JOIN shares ON shares.character = totals.character "
-                "           AND shares.entry = totals.latest "
-                "ORDER BY shares.character"));
-            run(query);
-            while (query.next()) {
-                state.members.append({query.value(0).toLongLong(), query.value(1).toString(),
-                                      query.value(2).toInt(), query.value(4).toLongLong(),
-                                      query.value(3).toBool()});
-            }
-        }
+        if (withMembers)
+            state.members = loadMembers();
         const bool pathfinderColumns = version >= 2;
         QSqlQuery query = prepared(
             pathfinderColumns
@@ -560,15 +678,157 @@ struct Campaign::Private {
                                  "WHERE entries.undone = 0 ORDER BY settings.entry DESC LIMIT 1"));
         run(query);
         if (query.next()) {
-            state.settings.oneLevelAtATime = query.value(0).toBool();
+            const std::optional<qint64> oneLevel = storedInteger(query.value(0), 0, 1);
+            if (!oneLevel)
+                throw brokenRules(QStringLiteral("a setting that is neither on nor off"));
+            state.settings.oneLevelAtATime = *oneLevel == 1;
             if (pathfinderColumns) {
-                state.settings.rules =
-                    award::rulesFromName(query.value(1).toString()).value_or(award::Rules::D20);
-                state.settings.track =
-                    award::trackFromName(query.value(2).toString()).value_or(award::Track::Medium);
+                const std::optional<award::Rules> rules =
+                    award::rulesFromName(query.value(1).toString());
+                const std::optional<award::Track> track =
+                    award::trackFromName(query.value(2).toString());
+                if (!rules || !track)
+                    throw brokenRules(
+                        QStringLiteral("rules or a track this program does not know"));
+                state.settings.rules = *rules;
+                state.settings.track = *track;
             }
         }
         return state;
+    }
+
+    // The characters as their entries make them. What the party is made of is checked on
+    // the way, at no cost beyond the reading: the latest share of each character and the sum
+    // of their XP. The rest of the file is checked once for each state of it, on opening.
+    QList<Member> loadMembers() const {
+        QSqlQuery query = prepared(QStringLiteral(
+            "SELECT shares.character, shares.name, shares.level, shares.in_party, totals.xp "
+            "FROM (SELECT character, MAX(entry) AS latest, SUM(xp) AS xp FROM shares "
+            "      JOIN entries ON entries.number = shares.entry "
+            "      WHERE entries.undone = 0 GROUP BY character) AS totals "
+            "JOIN shares ON shares.character = totals.character "
+            "           AND shares.entry = totals.latest "
+            "ORDER BY shares.character"));
+        if (!query.exec()) {
+            // SQLite's sum stops at a total beyond 64 bits.
+            if (query.lastError().databaseText().contains(QStringLiteral("overflow")))
+                throw brokenRules(QStringLiteral("a total beyond any the ledger keeps"));
+            throw fileProblem(query.lastError());
+        }
+        QList<Member> members;
+        while (query.next()) {
+            const qint64 id = query.value(0).toLongLong();
+            const QVariant name = query.value(1);
+            const std::optional<qint64> level =
+                storedInteger(query.value(2), 1, award::highestLevel);
+            const std::optional<qint64> inParty = storedInteger(query.value(3), 0, 1);
+            // Text or a real number among the shares makes the sum a real number.
+            const std::optional<qint64> xp = storedInteger(query.value(4), 0, largestTotal);
+            if (name.typeId() != QMetaType::QString ||
+                name.toString() != name.toString().trimmed() || nameProblem(name.toString()) ||
+                !level || !inParty || !xp) {
+                throw brokenRules(
+                    QStringLiteral("character %1 is not one the ledger could have made").arg(id));
+            }
+            for (const Member &other : std::as_const(members)) {
+                if (sameName(other.name, name.toString())) {
+                    throw brokenRules(
+                        QStringLiteral("two characters named %1").arg(quotedName(other.name)));
+                }
+            }
+            members.append({id, name.toString(), int(*level), *xp, *inParty == 1});
+        }
+        return members;
+    }
+
+    // Every row of the file against what the ledger writes: a file from someone else may
+    // hold any value in any column. It reads the whole file, so it runs with the integrity
+    // check, once for each state of the file.
+    void checkRows() const {
+        const auto count = [this](const QString &sql, const QVariantList &values) {
+            QSqlQuery query = prepared(sql);
+            for (const QVariant &value : values)
+                query.addBindValue(value);
+            run(query);
+            return query.next() ? query.value(0).toLongLong() : 0;
+        };
+        const QString add = entryKindName(EntryKind::Add);
+        const QVariantList withoutShares{entryKindName(EntryKind::Undo),
+                                         entryKindName(EntryKind::Redo),
+                                         entryKindName(EntryKind::Settings)};
+        // Each share: of an entry there is, of a kind that gives shares, and a character's
+        // first share their joining; a name, and numbers within the ledger's bounds.
+        if (count(QStringLiteral(
+                      "SELECT COUNT(*) FROM shares "
+                      "LEFT JOIN entries ON entries.number = shares.entry "
+                      "WHERE NOT COALESCE(entries.number IS NOT NULL "
+                      "  AND typeof(shares.character) = 'integer' "
+                      "  AND typeof(shares.entry) = 'integer' "
+                      "  AND shares.entry >= shares.character "
+                      "  AND (entries.kind = ?) = (shares.entry = shares.character) "
+                      "  AND entries.kind NOT IN (?, ?, ?) "
+                      "  AND typeof(shares.name) = 'text' "
+                      "  AND typeof(shares.level) = 'integer' AND shares.level BETWEEN 1 AND ? "
+                      "  AND typeof(shares.xp) = 'integer' AND shares.xp BETWEEN ? AND ? "
+                      "  AND typeof(shares.withheld) = 'integer' "
+                      "  AND shares.withheld BETWEEN 0 AND ? "
+                      "  AND typeof(shares.in_party) = 'integer' AND shares.in_party IN (0, 1), "
+                      "  0)"),
+                  QVariantList{add} + withoutShares +
+                      QVariantList{award::highestLevel, -largestShare, largestShare,
+                                   largestShare}) != 0) {
+            throw brokenRules(QStringLiteral("a share breaks the ledger's rules"));
+        }
+        // Each entry: a kind the ledger knows, marked undone or not, an undo or a redo naming
+        // an earlier entry and no other kind naming one.
+        QSqlQuery kinds = prepared(QStringLiteral(
+            "SELECT kind, MIN(COALESCE(typeof(kind) = 'text' "
+            "  AND typeof(time) = 'text' AND typeof(note) = 'text' "
+            "  AND typeof(undone) = 'integer' AND undone IN (0, 1) "
+            "  AND (kind IN (?, ?)) = (target IS NOT NULL) "
+            "  AND (target IS NULL OR (typeof(target) = 'integer' AND target < number "
+            "                          AND target IN (SELECT number FROM entries))), 0)) "
+            "FROM entries GROUP BY kind"));
+        kinds.addBindValue(entryKindName(EntryKind::Undo));
+        kinds.addBindValue(entryKindName(EntryKind::Redo));
+        run(kinds);
+        while (kinds.next()) {
+            if (!entryKindFromName(kinds.value(0).toString()) || kinds.value(1).toLongLong() != 1)
+                throw brokenRules(QStringLiteral("an entry breaks the ledger's rules"));
+        }
+        // A character's shares stand only while their joining does.
+        if (count(QStringLiteral("SELECT COUNT(*) FROM (SELECT shares.character, "
+                                 "MIN(shares.entry) AS first FROM shares "
+                                 "JOIN entries ON entries.number = shares.entry "
+                                 "WHERE entries.undone = 0 GROUP BY shares.character) "
+                                 "WHERE first <> character"),
+                  {}) != 0) {
+            throw brokenRules(QStringLiteral("a character has shares but never joined"));
+        }
+        // Each change of settings: of a settings entry, with values the program knows.
+        QSqlQuery settings = prepared(
+            version >= 2 ? QStringLiteral("SELECT settings.one_level_at_a_time, entries.kind, "
+                                          "settings.rules, settings.track FROM settings "
+                                          "LEFT JOIN entries ON entries.number = settings.entry")
+                         : QStringLiteral("SELECT settings.one_level_at_a_time, entries.kind "
+                                          "FROM settings "
+                                          "LEFT JOIN entries ON entries.number = settings.entry"));
+        run(settings);
+        while (settings.next()) {
+            if (!storedInteger(settings.value(0), 0, 1) ||
+                settings.value(1).toString() != entryKindName(EntryKind::Settings) ||
+                (version >= 2 && (!award::rulesFromName(settings.value(2).toString()) ||
+                                  !award::trackFromName(settings.value(3).toString())))) {
+                throw brokenRules(QStringLiteral("a change of settings breaks the ledger's rules"));
+            }
+        }
+    }
+
+    // Writes the change's entry and notes in its outcome what was written.
+    void record(Outcome &outcome, EntryKind kind, const QString &note,
+                const QList<NewShare> &shares) {
+        outcome.number = writeEntry(kind, note, shares);
+        outcome.note = note;
     }
 
     qint64 writeEntry(EntryKind kind, const QString &note, const QList<NewShare> &shares,
@@ -622,9 +882,17 @@ struct Campaign::Private {
             Entry entry;
             entry.number = query.value(0).toLongLong();
             entry.time = QDateTime::fromString(query.value(1).toString(), Qt::ISODate);
-            entry.kind = entryKindFromName(query.value(2).toString()).value_or(EntryKind::Add);
-            entry.note = query.value(3).toString();
-            entry.undone = query.value(4).toBool();
+            const std::optional<EntryKind> kind = entryKindFromName(query.value(2).toString());
+            const std::optional<qint64> undone = storedInteger(query.value(4), 0, 1);
+            const QVariant note = query.value(3);
+            if (!entry.time.isValid() || !kind || !undone || note.typeId() != QMetaType::QString ||
+                !isStoredNote(note.toString())) {
+                throw brokenRules(
+                    QStringLiteral("entry %1 is not one the ledger writes").arg(entry.number));
+            }
+            entry.kind = *kind;
+            entry.note = note.toString();
+            entry.undone = *undone == 1;
             page.append(entry);
         }
         if (page.isEmpty())
@@ -642,11 +910,21 @@ struct Campaign::Private {
                 ++at;
             if (at == page.size())
                 break;
-            if (page.at(at).number == number) {
-                page[at].shares.append({shares.value(1).toString(), shares.value(2).toInt(),
-                                        shares.value(3).toLongLong(),
-                                        shares.value(4).toLongLong()});
+            if (page.at(at).number != number)
+                continue;
+            const QVariant name = shares.value(1);
+            const std::optional<qint64> level =
+                storedInteger(shares.value(2), 1, award::highestLevel);
+            const std::optional<qint64> xp =
+                storedInteger(shares.value(3), -largestShare, largestShare);
+            const std::optional<qint64> withheld = storedInteger(shares.value(4), 0, largestShare);
+            if (name.typeId() != QMetaType::QString ||
+                name.toString() != name.toString().trimmed() || nameProblem(name.toString()) ||
+                !level || !xp || !withheld) {
+                throw brokenRules(
+                    QStringLiteral("a share of entry %1 breaks the ledger's rules").arg(number));
             }
+            page[at].shares.append({name.toString(), int(*level), *xp, *withheld});
         }
         return page;
     }
@@ -900,8 +1178,8 @@ Outcome Campaign::add(const QString &given, int level, std::optional<qint64> sta
         }
         const QList<NewShare> shares{{nullptr, name, level, xp, 0, true}};
         Outcome outcome = d->outcomeOf(state, shares);
-        outcome.number = d->writeEntry(
-            EntryKind::Add, QStringLiteral("%1 joins at level %2").arg(name).arg(level), shares);
+        d->record(outcome, EntryKind::Add,
+                  QStringLiteral("%1 joins at level %2").arg(name).arg(level), shares);
         return outcome;
     });
 }
@@ -916,8 +1194,8 @@ Outcome Campaign::rename(const QString &name, const QString &newName) {
         NewShare share = unchanged(member);
         share.name = renamed;
         Outcome outcome = d->outcomeOf(state, {share});
-        outcome.number = d->writeEntry(
-            EntryKind::Rename, QStringLiteral("%1 is now %2").arg(member.name, renamed), {share});
+        d->record(outcome, EntryKind::Rename,
+                  QStringLiteral("%1 is now %2").arg(member.name, renamed), {share});
         return outcome;
     });
 }
@@ -930,8 +1208,8 @@ Outcome Campaign::leave(const QString &name) {
         NewShare share = unchanged(member);
         share.inParty = false;
         Outcome outcome = d->outcomeOf(state, {share});
-        outcome.number = d->writeEntry(
-            EntryKind::Leave, QStringLiteral("%1 leaves the party").arg(member.name), {share});
+        d->record(outcome, EntryKind::Leave, QStringLiteral("%1 leaves the party").arg(member.name),
+                  {share});
         return outcome;
     });
 }
@@ -944,8 +1222,8 @@ Outcome Campaign::comeBack(const QString &name) {
         NewShare share = unchanged(member);
         share.inParty = true;
         Outcome outcome = d->outcomeOf(state, {share});
-        outcome.number = d->writeEntry(
-            EntryKind::Return, QStringLiteral("%1 returns to the party").arg(member.name), {share});
+        d->record(outcome, EntryKind::Return,
+                  QStringLiteral("%1 returns to the party").arg(member.name), {share});
         return outcome;
     });
 }
@@ -953,7 +1231,7 @@ Outcome Campaign::comeBack(const QString &name) {
 Outcome Campaign::award(const AwardRequest &request) {
     return d->changing([&](const State &state) {
         Private::Planned planned = d->planAward(state, request);
-        planned.outcome.number = d->writeEntry(EntryKind::Award, planned.note, planned.shares);
+        d->record(planned.outcome, EntryKind::Award, planned.note, planned.shares);
         return planned.outcome;
     });
 }
@@ -961,7 +1239,7 @@ Outcome Campaign::award(const AwardRequest &request) {
 Outcome Campaign::grant(const GrantRequest &request) {
     return d->changing([&](const State &state) {
         Private::Planned planned = d->planGrant(state, request);
-        planned.outcome.number = d->writeEntry(EntryKind::Grant, planned.note, planned.shares);
+        d->record(planned.outcome, EntryKind::Grant, planned.note, planned.shares);
         return planned.outcome;
     });
 }
@@ -989,8 +1267,7 @@ Outcome Campaign::levelUp(const QString &name, bool anyway) {
         Outcome outcome = d->outcomeOf(state, {share});
         const QString note = ready ? QStringLiteral("%1 reaches level %2")
                                    : QStringLiteral("%1 reaches level %2 (milestone)");
-        outcome.number =
-            d->writeEntry(EntryKind::LevelUp, note.arg(member.name).arg(share.level), {share});
+        d->record(outcome, EntryKind::LevelUp, note.arg(member.name).arg(share.level), {share});
         return outcome;
     });
 }
@@ -1053,7 +1330,7 @@ Outcome Campaign::changeSettings(const Settings &settings) {
                      settings.oneLevelAtATime ? QStringLiteral("on") : QStringLiteral("off"));
         Outcome outcome;
         outcome.rules = settings.rules;
-        outcome.number = d->writeEntry(EntryKind::Settings, note, {});
+        d->record(outcome, EntryKind::Settings, note, {});
         QSqlQuery query = d->prepared(QStringLiteral(
             "INSERT INTO settings (entry, one_level_at_a_time, rules, track) VALUES (?, ?, ?, ?)"));
         query.addBindValue(outcome.number);

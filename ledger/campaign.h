@@ -162,6 +162,9 @@ struct Outcome {
     std::optional<award::ChallengeRating> encounterChallengeRating;
     // A story award's XP before it is divided.
     qint64 total = 0;
+    // The note of the entry written, as the log keeps it ("Aria is now Arya"); empty for a
+    // preview.
+    QString note;
 };
 
 enum class ExportFormat { Csv, Json, Markdown };
@@ -185,8 +188,10 @@ public:
     static QString defaultPath();
 
     // Opens the campaign at path, checking that it is a campaign file of ours, whole, of a
-    // version this program reads (upgrading an older one when it can be written). A file
-    // that cannot be written opens read-only. Throws Error::FileProblem otherwise.
+    // version this program reads. Opening and reading never write to the file: an older
+    // version is upgraded by the first change, in that change's transaction. A file that
+    // cannot be written opens read-only. Throws Error::FileProblem otherwise, and so does any
+    // reading or change that meets rows the ledger could not have written.
     explicit Campaign(const QString &path, Missing missing = Missing::CreateOnFirstChange);
     ~Campaign();
     Campaign(const Campaign &) = delete;

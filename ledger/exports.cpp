@@ -81,12 +81,18 @@ QJsonObject entryJson(const Entry &entry) {
                        {QStringLiteral("shares"), shares}};
 }
 
+// Written entry by entry, page by page, rather than as one document of every entry, which
+// would hold a long campaign in memory several times over.
 QString json(const Campaign &campaign) {
-    QJsonArray entries;
-    forEachEntry(campaign, [&](const Entry &entry) { entries.append(entryJson(entry)); });
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("entries"), entries}})
-                                 .toJson(QJsonDocument::Compact)) +
-           u'\n';
+    QString text = QStringLiteral("{\"entries\":[");
+    bool first = true;
+    forEachEntry(campaign, [&](const Entry &entry) {
+        if (!first)
+            text += u',';
+        first = false;
+        text += QString::fromUtf8(QJsonDocument(entryJson(entry)).toJson(QJsonDocument::Compact));
+    });
+    return text + QStringLiteral("]}\n");
 }
 
 // Text that Markdown would otherwise read as emphasis, a link, code, HTML or a table cell
@@ -99,6 +105,11 @@ QString markdownText(const QString &text) {
         escaped += c;
     }
     return escaped;
+}
+
+// A table cell is one line: a note's line breaks become HTML's, which tables take.
+QString markdownCell(const QString &text) {
+    return markdownText(text).replace(u'\n', QStringLiteral("<br>")).replace(u'\t', u' ');
 }
 
 QString markdownRow(const QStringList &cells) {
@@ -144,7 +155,7 @@ QString markdown(const Campaign &campaign) {
             kind = QStringLiteral("~~%1~~ (undone)").arg(kind);
         text += markdownRow({QString::number(entry.number),
                              entry.time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm")), kind,
-                             markdownText(entry.note), shares.join(QStringLiteral("; "))});
+                             markdownCell(entry.note), shares.join(QStringLiteral("; "))});
     });
     return text;
 }

@@ -3,6 +3,8 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -89,7 +91,10 @@ private slots:
     void campaignOption();
     void help_data();
     void help();
+    void awardHelpNamesBothRuleSets();
     void notACampaign();
+    void editedCampaign_data();
+    void editedCampaign();
     void fullDisk();
 };
 
@@ -112,6 +117,21 @@ void TestLedgerCommand::commands_data() {
            "Cyn       9  36000       45000    9000\n"
            "Left the party:\n"
            "Bram      5  10000       15000    5000\n"_qs;
+    QTest::newRow("show with everyone gone says so before those who left")
+        << QStringList{u"add Aria --level 1"_qs, u"leave Aria"_qs} << u"show"_qs
+        << u"Nobody is in the party.\n"
+           "Left the party:\n"
+           "Name  Level  XP  Next level  Needed\n"
+           "Aria      1   0        1000    1000\n"_qs;
+    QTest::newRow("show lines up wide and combined characters by the columns they take")
+        << QStringList{u"add 李白 --level 1"_qs, u"add Bo --level 1"_qs,
+                       u"add \U0001f469\u200d\U0001f680 --level 1"_qs, u"add E\u0301 --level 1"_qs}
+        << u"show"_qs
+        << u"Name  Level  XP  Next level  Needed\n"
+           "李白      1   0        1000    1000\n"
+           "Bo        1   0        1000    1000\n"
+           "\U0001f469\u200d\U0001f680        1   0        1000    1000\n"
+           "\u00c9         1   0        1000    1000\n"_qs;
     QTest::newRow("show is the default command")
         << QStringList{u"add Aria --level 20"_qs} << QString()
         << u"Name  Level      XP  Next level  Needed\n"
@@ -170,6 +190,9 @@ void TestLedgerCommand::commands_data() {
            "Arya      3   3000        6000    3000\n"
            "Bram      5  10000       15000    5000\n"
            "Cyn       9  36000       45000    9000\n"_qs;
+    QTest::newRow("rename names the character as the campaign knows them")
+        << QStringList{u"add Ærin --level 1"_qs} << u"rename ærin \"Ærin the Bold\""_qs
+        << u"Ærin is now Ærin the Bold\n"_qs;
     QTest::newRow("undo marks the entry")
         << QStringList{u"add Aria --level 1"_qs, u"grant 5 --party --note x"_qs} << u"undo"_qs
         << u"Undone: #2  TIME  grant (undone)  x\n    Aria, level 1: 5 XP\n"_qs;
@@ -184,6 +207,14 @@ void TestLedgerCommand::commands_data() {
            "#2  TIME  grant (undone)  x\n"
            "    Aria, level 1: 5 XP\n"
            "#3  TIME  undo  undid entry 2 (grant)\n"_qs;
+    QTest::newRow("the log keeps an entry on one line, a note's line breaks escaped")
+        << QStringList{u"add Aria --level 1"_qs,
+                       u"grant 5 --party --note \"the ford\nthe ogre\tasleep\""_qs}
+        << u"log"_qs
+        << u"#1  TIME  add  Aria joins at level 1\n"
+           "    Aria, level 1: 0 XP\n"
+           "#2  TIME  grant  the ford\\nthe ogre\\tasleep\n"
+           "    Aria, level 1: 5 XP\n"_qs;
     QTest::newRow("log --json")
         << QStringList{u"add Aria --level 1"_qs} << u"log --json"_qs
         << u"{\"entries\":[{\"kind\":\"add\",\"note\":\"Aria joins at level 1\",\"number\":1,"
@@ -280,6 +311,29 @@ void TestLedgerCommand::badInput_data() {
     QTest::newRow("an unknown export format")
         << u"export --format xml"_qs << u"--format xml: the format is csv, json or markdown"_qs;
     QTest::newRow("nothing to redo") << u"redo"_qs << u"nothing to redo"_qs;
+    QTest::newRow("a note with a terminal escape")
+        << u"grant 5 --party --note \"red\x1b[31m\""_qs
+        << u"a note may hold line breaks and tabs but no other control characters"_qs;
+    QTest::newRow("an empty campaign file name")
+        << u"show --campaign="_qs
+        << u"--campaign: the file name is empty (see brackenfold ledger show --help)"_qs;
+    QTest::newRow("an empty campaign file name before the command")
+        << u"--campaign= add Dov --level 1"_qs << u"--campaign: the file name is empty"_qs;
+    QTest::newRow("a flag given a value")
+        << u"show --json=1"_qs
+        << u"--json=1: --json takes no value (see brackenfold ledger show --help)"_qs;
+    QTest::newRow("an unknown option named as it was typed")
+        << u"add -dash --level 1"_qs
+        << u"-dash: unknown option (see brackenfold ledger add --help)"_qs;
+    QTest::newRow("an option without its value")
+        << u"add Dov --level"_qs
+        << u"--level: needs a value, as in --level L (see brackenfold ledger add --help)"_qs;
+    QTest::newRow("a long unknown name is cut")
+        << u"grant 5 --to "_qs + QString(5000, u'q') + u" --note x"_qs
+        << u"no character named \""_qs + QString(64, u'q') + u"…\" in the campaign"_qs;
+    QTest::newRow("a long setting is cut")
+        << u"settings --one-level-at-a-time "_qs + QString(500, u'q')
+        << u"--one-level-at-a-time \""_qs + QString(40, u'q') + u"…\": give on or off"_qs;
 }
 
 void TestLedgerCommand::badInput() {
@@ -295,8 +349,9 @@ void TestLedgerCommand::badInput() {
     }();
     const Run result = run(words(command), file);
     QCOMPARE(result.out, QString());
-    QCOMPARE(result.err.section(u'\n', 0, 0), u"brackenfold ledger: "_qs + message);
-    QVERIFY2(result.err.count(u'\n') <= 2, qPrintable(result.err));
+    QVERIFY2(result.err.startsWith(u"brackenfold ledger: "_qs + message), qPrintable(result.err));
+    QCOMPARE(result.err.count(u'\n'), 1);
+    QVERIFY(result.err.endsWith(u'\n'));
     QCOMPARE(result.exitCode, 2);
     QFile read(file);
     QVERIFY(read.open(QIODevice::ReadOnly));
@@ -362,7 +417,16 @@ void TestLedgerCommand::help() {
     const Run result = run(words(command), dir.filePath(u"none.brackenfold"_qs));
     QCOMPARE(result.err, QString());
     QVERIFY2(result.out.startsWith(usage), qPrintable(result.out));
+    QVERIFY2(!result.out.contains(u" \n"_qs), "a line of the help ends in spaces");
     QCOMPARE(result.exitCode, 0);
+}
+
+void TestLedgerCommand::awardHelpNamesBothRuleSets() {
+    QTemporaryDir dir;
+    const Run result = run(words(u"award --help"_qs), dir.filePath(u"none.brackenfold"_qs));
+    QVERIFY2(result.out.contains(u"under d20, 1 to 20 or one of 1/2, 1/3, 1/4, 1/6, 1/8, 1/10; "
+                                 "under Pathfinder, 1 to 25 or one of 1/2, 1/3, 1/4, 1/6, 1/8."_qs),
+             qPrintable(result.out));
 }
 
 void TestLedgerCommand::notACampaign() {
@@ -381,6 +445,64 @@ void TestLedgerCommand::notACampaign() {
     }
     QVERIFY(text.open(QIODevice::ReadOnly));
     QCOMPARE(text.readAll(), QByteArray("Aria has 3000 XP\n").repeated(100));
+}
+
+void TestLedgerCommand::editedCampaign_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("command");
+
+    // Entry 3 grants Aria (character 1) and Bram 100 XP each.
+    QTest::newRow("an award after a share of level 99")
+        << u"UPDATE shares SET level = 99 WHERE entry = 3 AND character = 1"_qs
+        << u"award --cr 1"_qs;
+    QTest::newRow("an award after a level that is text")
+        << u"UPDATE shares SET level = 'abc' WHERE entry = 3 AND character = 1"_qs
+        << u"award --cr 1"_qs;
+    QTest::newRow("show after a total below 0")
+        << u"UPDATE shares SET xp = -9223372036854775807 WHERE entry = 3"_qs << u"show"_qs;
+    QTest::newRow("show after a name with a terminal escape")
+        << u"UPDATE shares SET name = char(27) || '[31mEvil' || char(10) || 'X' "
+           "WHERE character = 1"_qs
+        << u"show"_qs;
+    QTest::newRow("a story award after a share of level 99 under Pathfinder")
+        << u"UPDATE shares SET level = 99 WHERE entry = 3 AND character = 1"_qs
+        << u"grant --story --party --note quest"_qs;
+}
+
+void TestLedgerCommand::editedCampaign() {
+    QFETCH(QString, sql);
+    QFETCH(QString, command);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"campaign.brackenfold"_qs);
+    for (const QString &line :
+         {u"add Aria --level 3"_qs, u"add Bram --level 3"_qs, u"grant 100 --party --note x"_qs}) {
+        QCOMPARE(run(words(line), file).exitCode, 0);
+    }
+    if (command.contains(u"--story"_qs))
+        QCOMPARE(run(words(u"settings --rules pathfinder"_qs), file).exitCode, 0);
+    {
+        QSqlDatabase database =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("edit"));
+        database.setDatabaseName(file);
+        QVERIFY(database.open());
+        QVERIFY(QSqlQuery(database).exec(sql));
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("edit"));
+    QFile read(file);
+    QVERIFY(read.open(QIODevice::ReadOnly));
+    const QByteArray before = read.readAll();
+    read.close();
+    const Run result = run(words(command), file);
+    QCOMPARE(result.out, QString());
+    QVERIFY2(result.err.startsWith(u"brackenfold ledger: "_qs + file +
+                                   u": damaged or altered by another program ("_qs),
+             qPrintable(result.err));
+    QCOMPARE(result.err.count(u'\n'), 1);
+    QVERIFY(!result.err.contains(QChar(27)));
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY(read.open(QIODevice::ReadOnly));
+    QCOMPARE(read.readAll(), before);
 }
 
 void TestLedgerCommand::fullDisk() {

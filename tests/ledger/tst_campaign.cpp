@@ -169,11 +169,17 @@ private slots:
     void firstVersionReadOnlyIsReadNotUpgraded();
     void badFiles_data();
     void badFiles();
+    void rowsTheLedgerNeverWrites_data();
+    void rowsTheLedgerNeverWrites();
+    void readingLeavesTheFileAsItWas_data();
+    void readingLeavesTheFileAsItWas();
     void foreignFileWithAJournalIsNotRolledBack();
     void readOnlyFile();
+    void unfinishedChangeInAReadOnlyFolder();
     void changedElsewhere();
     void lockedLongerThanTheWait();
     void exports();
+    void notesOverSeveralLines();
     void pathfinderFromMidway();
     void twoWritersAtOnce();
     void writerKilledAtAnyMoment();
@@ -243,6 +249,24 @@ void TestCampaign::names_data() {
     QTest::newRow("a name of spaces is empty") << u"Aria"_qs << u"   "_qs << u"bad input"_qs;
     QTest::newRow("a tab is a control character") << u"Aria"_qs << u"Br\tam"_qs << u"bad input"_qs;
     QTest::newRow("a line break is refused") << u"Aria"_qs << u"Br\nam"_qs << u"bad input"_qs;
+    QTest::newRow("a name of only a zero-width space is refused")
+        << u"Aria"_qs << u"\u200b"_qs << u"bad input"_qs;
+    QTest::newRow("a name of only soft hyphens is refused")
+        << u"Aria"_qs << u"\u00ad\u00ad"_qs << u"bad input"_qs;
+    QTest::newRow("a name of only a combining accent is refused")
+        << u"Aria"_qs << u"\u0301"_qs << u"bad input"_qs;
+    QTest::newRow("a change of writing direction inside a name is refused")
+        << u"Aria"_qs << u"Bram\u202emal"_qs << u"bad input"_qs;
+    QTest::newRow("a zero-width space inside a name is refused")
+        << u"Aria"_qs << u"Ar\u200bia"_qs << u"bad input"_qs;
+    QTest::newRow("an emoji joined by a zero-width joiner is a name")
+        << u"Aria"_qs << u"\U0001f469\u200d\U0001f680"_qs << u"\U0001f469\u200d\U0001f680 0"_qs;
+    QTest::newRow("É composed and É decomposed are one name")
+        << u"\u00c9mile"_qs << u"E\u0301mile"_qs << u"bad input"_qs;
+    QTest::newRow("a decomposed name is kept composed")
+        << u"Aria"_qs << u"E\u0301mile"_qs << u"\u00c9mile 0"_qs;
+    QTest::newRow("é decomposed and É composed are one name whatever the case")
+        << u"\u00c9mile"_qs << u"e\u0301mile"_qs << u"bad input"_qs;
 }
 
 void TestCampaign::names() {
@@ -605,6 +629,9 @@ void TestCampaign::badFiles_data() {
         << tampered(u"PRAGMA user_version = 3"_qs) << u"newer version of Brackenfold"_qs;
     QTest::newRow("a folder") << MakeFile([](const QString &f) { QVERIFY(QDir().mkdir(f)); })
                               << u"is a folder"_qs;
+    QTest::newRow("a link that points nowhere")
+        << MakeFile([](const QString &f) { QVERIFY(QFile::link(f + u".gone"_qs, f)); })
+        << u"is a link to "_qs;
 }
 
 void TestCampaign::badFiles() {
@@ -627,8 +654,198 @@ void TestCampaign::badFiles() {
         }
     }
     QCOMPARE(digestOf(file), before);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
              QStringList{u"bad.brackenfold"_qs});
+}
+
+void TestCampaign::rowsTheLedgerNeverWrites_data() {
+    QTest::addColumn<QString>("sql");
+    // Whether the file is refused on opening, where every row is checked once for each state
+    // of the file; and, by a campaign already open when the file was edited, whether the
+    // party (and so every change) is refused, and whether the log is.
+    QTest::addColumn<bool>("openingRefused");
+    QTest::addColumn<bool>("partyRefused");
+    QTest::addColumn<bool>("logRefused");
+
+    // In the fixture, entry 1 adds Aria (character 1) and entry 2 Bram (character 2), both
+    // at level 3; entry 3 grants each 100 XP.
+    QTest::newRow("a share at level 99")
+        << u"UPDATE shares SET level = 99 WHERE entry = 3 AND character = 1"_qs << true << true
+        << true;
+    QTest::newRow("a share at level 0")
+        << u"UPDATE shares SET level = 0 WHERE entry = 3 AND character = 1"_qs << true << true
+        << true;
+    QTest::newRow("a share at level -5")
+        << u"UPDATE shares SET level = -5 WHERE entry = 3 AND character = 1"_qs << true << true
+        << true;
+    QTest::newRow("a level that is text")
+        << u"UPDATE shares SET level = 'abc' WHERE entry = 3 AND character = 1"_qs << true << true
+        << true;
+    QTest::newRow("a level that is not whole")
+        << u"UPDATE shares SET level = 2.5 WHERE entry = 3 AND character = 1"_qs << true << true
+        << true;
+    QTest::newRow("a level out of range in an earlier share")
+        << u"UPDATE shares SET level = 99 WHERE entry = 1"_qs << true << false << true;
+    QTest::newRow("a share of nearly the most negative integer")
+        << u"UPDATE shares SET xp = -9223372036854775807 WHERE entry = 3"_qs << true << true
+        << true;
+    QTest::newRow("shares whose sum would overflow")
+        << u"UPDATE shares SET xp = 9000000000000000000 WHERE character = 1"_qs << true << true
+        << true;
+    QTest::newRow("a total below 0 from shares each within bounds")
+        << u"UPDATE shares SET xp = -5000 WHERE entry = 3 AND character = 1"_qs << false << true
+        << false;
+    QTest::newRow("XP that is text")
+        << u"UPDATE shares SET xp = 'lots' WHERE entry = 3 AND character = 1"_qs << true << true
+        << true;
+    QTest::newRow("withheld XP below 0")
+        << u"UPDATE shares SET withheld = -1 WHERE entry = 3 AND character = 1"_qs << true << false
+        << true;
+    QTest::newRow("in the party neither yes nor no")
+        << u"UPDATE shares SET in_party = 2 WHERE entry = 3 AND character = 1"_qs << true << true
+        << false;
+    QTest::newRow("a name with a terminal escape and a line break")
+        << u"UPDATE shares SET name = char(27) || '[31mEvil' || char(10) || 'X' "
+           "WHERE character = 1"_qs
+        << false << true << true;
+    QTest::newRow("a name that turns the writing direction")
+        << u"UPDATE shares SET name = 'Ar' || char(8238) || 'ia' WHERE character = 1"_qs << false
+        << true << true;
+    QTest::newRow("an empty name")
+        << u"UPDATE shares SET name = '' WHERE character = 1"_qs << false << true << true;
+    QTest::newRow("a name stored as bytes")
+        << u"UPDATE shares SET name = x'41726961' WHERE character = 1"_qs << true << true << true;
+    QTest::newRow("two characters of one name")
+        << u"UPDATE shares SET name = 'BRAM' WHERE character = 1"_qs << false << true << false;
+    QTest::newRow("a kind the ledger does not know")
+        << u"UPDATE entries SET kind = 'feast' WHERE number = 3"_qs << true << false << true;
+    QTest::newRow("an undone mark neither yes nor no")
+        << u"UPDATE entries SET undone = 2 WHERE number = 3"_qs << true << false << true;
+    QTest::newRow("an undo of an entry that is not there")
+        << u"INSERT INTO entries VALUES (4, '2026-01-01T00:00:00Z', 'undo', 'x', 0, 99)"_qs << true
+        << false << false;
+    QTest::newRow("a share of an entry that is not there")
+        << u"UPDATE shares SET entry = 99 WHERE entry = 3 AND character = 1"_qs << true << false
+        << false;
+    QTest::newRow("a character who never joined")
+        << u"INSERT INTO shares VALUES (3, 7, 'Cyn', 1, 0, 0, 1)"_qs << true << false << false;
+    QTest::newRow("a joining undone under shares that stand")
+        << u"UPDATE entries SET undone = 1 WHERE number = 1"_qs << true << false << false;
+    QTest::newRow("rules the program does not know")
+        << u"INSERT INTO entries VALUES (4, '2026-01-01T00:00:00Z', 'settings', 'x', 0, NULL); "
+           "INSERT INTO settings VALUES (4, 1, 'gurps', 'medium')"_qs
+        << true << true << false;
+    QTest::newRow("one level at a time neither on nor off")
+        << u"INSERT INTO entries VALUES (4, '2026-01-01T00:00:00Z', 'settings', 'x', 0, NULL); "
+           "INSERT INTO settings VALUES (4, 7, 'd20', 'medium')"_qs
+        << true << true << false;
+    QTest::newRow("settings of an entry that is not a change of settings")
+        << u"INSERT INTO settings VALUES (3, 1, 'd20', 'medium')"_qs << true << false << false;
+    QTest::newRow("a time that is not a time")
+        << u"UPDATE entries SET time = 'yesterday' WHERE number = 3"_qs << false << false << true;
+    QTest::newRow("a note with a terminal escape")
+        << u"UPDATE entries SET note = char(27) || '[2J' WHERE number = 3"_qs << false << false
+        << true;
+}
+
+void TestCampaign::rowsTheLedgerNeverWrites() {
+    QFETCH(QString, sql);
+    QFETCH(bool, openingRefused);
+    QFETCH(bool, partyRefused);
+    QFETCH(bool, logRefused);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"edited.brackenfold"_qs);
+    const auto refused = [&](const std::function<void()> &use) -> QString {
+        try {
+            use();
+            return QStringLiteral("used");
+        } catch (const Error &error) {
+            if (error.kind() != Error::Kind::FileProblem ||
+                !error.message().startsWith(file + u": damaged or altered by another program ("_qs))
+                return error.message();
+            return QStringLiteral("refused");
+        }
+    };
+    const auto expected = [](bool refusal) {
+        return refusal ? u"refused"_qs : u"used"_qs;
+    };
+    Campaign open(file);
+    open.add(u"Aria"_qs, 3);
+    open.add(u"Bram"_qs, 3);
+    open.grant(grantOf(100, {}));
+    {
+        RawFile raw(file);
+        for (const QString &statement : sql.split(u"; "_qs))
+            QVERIFY2(raw.exec(statement), qPrintable(statement));
+    }
+    const QByteArray before = digestOf(file);
+    QCOMPARE(refused([&] { open.characters(); }), expected(partyRefused));
+    QCOMPARE(refused([&] { open.entries(0, 100); }), expected(logRefused));
+    QCOMPARE(refused([&] { open.exported(ledger::ExportFormat::Csv); }), expected(logRefused));
+    if (partyRefused) {
+        QCOMPARE(refused([&] { open.award(awardOf(1, 1)); }), u"refused"_qs);
+        QCOMPARE(refused([&] { open.add(u"Cyn"_qs, 1); }), u"refused"_qs);
+        QCOMPARE(refused([&] { open.levelUp(u"Bram"_qs, true); }), u"refused"_qs);
+        QCOMPARE(digestOf(file), before);
+    }
+    if (openingRefused) {
+        QCOMPARE(refused([&] { Campaign(file, Campaign::Missing::Refuse); }), u"refused"_qs);
+        QCOMPARE(refused([&] { Campaign(file).grant(grantOf(1, {})); }), u"refused"_qs);
+        QCOMPARE(digestOf(file), before);
+    }
+}
+
+void TestCampaign::readingLeavesTheFileAsItWas_data() {
+    QTest::addColumn<MakeFile>("make");
+    QTest::addColumn<QString>("journalMode");
+
+    QTest::newRow("a first-version file is read without an upgrade")
+        << MakeFile([](const QString &file) {
+               QVERIFY(QFile::copy(QStringLiteral(FIRST_VERSION_FIXTURE), file));
+               QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+           })
+        << u"delete"_qs;
+    QTest::newRow("a file in write-ahead logging stays in it") << MakeFile([](const QString &file) {
+        {
+            Campaign campaign(file);
+            campaign.add(u"Aria"_qs, 1);
+        }
+        RawFile raw(file);
+        QCOMPARE(raw.value(u"PRAGMA journal_mode = WAL"_qs), u"wal"_qs);
+    }) << u"wal"_qs;
+}
+
+void TestCampaign::readingLeavesTheFileAsItWas() {
+    QFETCH(MakeFile, make);
+    QFETCH(QString, journalMode);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"campaign.brackenfold"_qs);
+    make(file);
+    const QString version = RawFile(file).value(u"PRAGMA user_version"_qs);
+    const QByteArray before = digestOf(file);
+    {
+        Campaign campaign(file, Campaign::Missing::Refuse);
+        QVERIFY(!campaign.characters().isEmpty());
+        QVERIFY(!campaign.entries(0, 100).isEmpty());
+        campaign.exported(ledger::ExportFormat::Markdown);
+        campaign.settings();
+        campaign.entryCount();
+        // A change refused for bad input leaves it as it was too.
+        QCOMPARE(given([&] { return campaign.levelUp(u"Nobody"_qs); }), u"bad input"_qs);
+    }
+    QCOMPARE(digestOf(file), before);
+    {
+        RawFile raw(file);
+        QCOMPARE(raw.value(u"PRAGMA user_version"_qs), version);
+        QCOMPARE(raw.value(u"PRAGMA journal_mode"_qs), journalMode);
+    }
+    // The first change upgrades the file and leaves write-ahead logging, with the change.
+    Campaign campaign(file);
+    campaign.grant(grantOf(1, {}));
+    RawFile raw(file);
+    QCOMPARE(raw.value(u"PRAGMA user_version"_qs), u"2"_qs);
+    QCOMPARE(raw.value(u"PRAGMA journal_mode"_qs), u"delete"_qs);
+    QCOMPARE(raw.value(u"PRAGMA integrity_check"_qs), u"ok"_qs);
 }
 
 void TestCampaign::foreignFileWithAJournalIsNotRolledBack() {
@@ -682,6 +899,50 @@ void TestCampaign::readOnlyFile() {
         }
     }
     QCOMPARE(digestOf(file), before);
+}
+
+void TestCampaign::unfinishedChangeInAReadOnlyFolder() {
+    // A campaign copied with the journal of a change that was under way: SQLite must roll
+    // it back before the file can be read, which needs the folder.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"campaign.brackenfold"_qs);
+    const QString copies = dir.filePath(u"copies"_qs);
+    QVERIFY(QDir().mkdir(copies));
+    const QString copy = copies + u"/campaign.brackenfold"_qs;
+    {
+        Campaign campaign(file);
+        campaign.add(u"Aria"_qs, 1);
+    }
+    {
+        RawFile raw(file);
+        QVERIFY(raw.exec(u"PRAGMA cache_size = 1"_qs));
+        QVERIFY(raw.exec(u"BEGIN IMMEDIATE"_qs));
+        QVERIFY(raw.exec(u"UPDATE entries SET note = printf('%.20000c', 'n')"_qs));
+        QVERIFY(QFile::copy(file, copy));
+        QVERIFY(QFile::copy(file + u"-journal"_qs, copy + u"-journal"_qs));
+        QVERIFY(raw.exec(u"ROLLBACK"_qs));
+    }
+    const bool root = ::geteuid() == 0;
+    const bool locked = root ? QProcess::execute(u"chattr"_qs, {u"+i"_qs, copies}) == 0
+                             : QFile::setPermissions(copies, QFile::ReadOwner | QFile::ExeOwner);
+    if (!locked)
+        QSKIP("the folder could not be made read-only");
+    QString message;
+    try {
+        Campaign campaign(copy, Campaign::Missing::Refuse);
+        campaign.characters();
+    } catch (const Error &error) {
+        message = error.message();
+    }
+    if (root)
+        QProcess::execute(u"chattr"_qs, {u"-i"_qs, copies});
+    else
+        QFile::setPermissions(copies, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY2(message.startsWith(copy + u": holds an unfinished change from a program that was "
+                                       "interrupted; its folder must be writable"_qs),
+             qPrintable(message));
+    // With the folder writable again the change is rolled back and the campaign reads whole.
+    QCOMPARE(party(Campaign(copy, Campaign::Missing::Refuse)), u"Aria 1 0"_qs);
 }
 
 void TestCampaign::changedElsewhere() {
@@ -768,6 +1029,23 @@ void TestCampaign::exports() {
              qPrintable(markdown));
     QVERIFY(markdown.contains(u"\n## Log\n"_qs));
     QVERIFY(markdown.contains(u"~~grant~~ (undone)"_qs));
+}
+
+void TestCampaign::notesOverSeveralLines() {
+    Campaign campaign(newFile());
+    campaign.add(u"Aria"_qs, 1);
+    campaign.grant(grantOf(5, {}, false, u"the ford\r\nthe ogre\tasleep"_qs));
+    QCOMPARE(campaign.entries(1, 1).value(0).note, u"the ford\nthe ogre\tasleep"_qs);
+    QVERIFY2(campaign.exported(ledger::ExportFormat::Csv)
+                 .contains(u",grant,\"the ford\nthe ogre\tasleep\",no,Aria,"_qs),
+             qPrintable(campaign.exported(ledger::ExportFormat::Csv)));
+    const QString markdown = campaign.exported(ledger::ExportFormat::Markdown);
+    QVERIFY2(markdown.contains(u"| grant | the ford<br>the ogre asleep | Aria"_qs),
+             qPrintable(markdown));
+    QCOMPARE(given([&] { return campaign.grant(grantOf(5, {}, false, u"red\x1b[31m"_qs)); }),
+             u"bad input"_qs);
+    QCOMPARE(given([&] { return campaign.grant(grantOf(5, {}, false, u"a\u2028b"_qs)); }),
+             u"bad input"_qs);
 }
 
 void TestCampaign::pathfinderFromMidway() {
