@@ -451,8 +451,8 @@ void LedgerWindow::rename(const QString &name, const QString &newName) {
     if (!campaign_)
         return;
     try {
-        campaign_->rename(name, newName);
-        changed(QStringLiteral("%1 is now called %2").arg(name, newName.trimmed()));
+        // The log's own sentence names the character as stored, not as typed.
+        changed(campaign_->rename(name, newName).note);
     } catch (const ledger::Error &error) {
         failed(error.message());
     }

@@ -380,6 +380,7 @@ private Q_SLOTS:
         PartyModel *party = window.partyModel();
         QVERIFY(party->setData(party->index(0, PartyModel::Name), "  Ærin  ", Qt::EditRole));
         QTRY_COMPARE(cell(party, 0, PartyModel::Name), "Ærin");
+        QCOMPARE(window.statusText(), "Aria is now Ærin");
         const qint64 entries = window.campaign()->entryCount();
         // Bren may not take Ærin's name in another letter case.
         party->setData(party->index(1, PartyModel::Name), "ærin", Qt::EditRole);
