@@ -51,12 +51,15 @@ AwardComposer::AwardComposer(QWidget *parent)
 void AwardComposer::fillChallengeRatings(QComboBox *box,
                                          const award::ChallengeRating &selected) const {
     const QSignalBlocker blocker(box);
-    box->clear();
+    QStringList texts;
     for (const award::ChallengeRating &candidate : candidateChallengeRatings()) {
         const QString text = award::challengeRatingText(candidate);
         if (award::challengeRatingFromText(text, rules_))
-            box->addItem(text);
+            texts.append(text);
     }
+    // One insertion for the list, not one for each rating.
+    box->clear();
+    box->addItems(texts);
     const int index = box->findText(award::challengeRatingText(selected));
     box->setCurrentIndex(index >= 0 ? index : box->findText(QStringLiteral("1")));
 }

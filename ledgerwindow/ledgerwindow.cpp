@@ -194,10 +194,17 @@ bool LedgerWindow::openCampaign(const QString &path) {
     ready_.clear();
     logModel_->setCampaign(campaign_.get());
     refresh(false);
-    // Measured on the rows in view only, once: the user's own widths are kept after that.
+    // Measured once, on the newest rows, as many as the screen can show (the view would
+    // measure the whole first page, 200 rows): the user's own widths are kept after that.
     if (!logColumnsRestored) {
+        QHeaderView *header = logView->horizontalHeader();
+        const int precision = header->resizeContentsPrecision();
+        header->setResizeContentsPrecision(screen()->availableSize().height() /
+                                               logView->verticalHeader()->defaultSectionSize() +
+                                           1);
         for (int column = 0; column < LogModel::Shares; ++column)
             logView->resizeColumnToContents(column);
+        header->setResizeContentsPrecision(precision);
         logView->setColumnWidth(LogModel::Note,
                                 std::min(logView->columnWidth(LogModel::Note), 320));
     }

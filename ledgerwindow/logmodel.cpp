@@ -20,13 +20,13 @@ LogModel::LogModel(QObject *parent)
     : QAbstractTableModel(parent) {}
 
 void LogModel::setCampaign(const ledger::Campaign *campaign) {
-    campaign_ = campaign;
     beginResetModel();
+    campaign_ = campaign;
     entries_.clear();
     // A campaign just opened shows its newest page only.
     total_ = campaign_ ? campaign_->entryCount() : 0;
+    entries_ = olderEntries(pageSize_);
     endResetModel();
-    reload();
 }
 
 void LogModel::reload() {
