@@ -306,8 +306,27 @@ struct Campaign::Private {
     bool readOnly = false;
     int version = schema::currentVersion;
     qint64 dataVersion = -1;
+    // The last reading of the party and settings, kept while the file is as it was then:
+    // opening the window asks for it several times (the party table, each preview), and
+    // each reading sums every share of the log. SQLite's data_version tells a commit by any
+    // other connection, never one by this connection, so this object counts its own
+    // attempted changes, committed or rolled back, too.
+    struct KeptReading {
+        State state;
+        qint64 dataVersion = 0;
+        quint64 ownChanges = 0;
+    };
+    std::optional<KeptReading> kept;
+    quint64 ownChanges = 0;
 
     ~Private() { detach(); }
+
+    // Whatever this object is about to do to the file, or has just failed to do to it, no
+    // reading kept from before stands.
+    void forgetReading() {
+        kept.reset();
+        ++ownChanges;
+    }
 
     QString fileName() const { return QDir::toNativeSeparators(path); }
 
@@ -387,6 +406,9 @@ struct Campaign::Private {
     }
 
     void detach() {
+        // data_version is counted per connection: a reading kept on one says nothing on the
+        // next.
+        forgetReading();
         if (connection.isEmpty())
             return;
         database.close();
@@ -396,6 +418,7 @@ struct Campaign::Private {
     }
 
     void connect(const QString &file, bool asReadOnly) {
+        forgetReading();
         static QAtomicInteger<int> counter;
         connection = QStringLiteral("brackenfold-campaign-%1").arg(++counter);
         database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
@@ -543,16 +566,23 @@ struct Campaign::Private {
         query.exec(QStringLiteral("ROLLBACK"));
     }
 
-    // A consistent view of the file for a reading of several queries.
-    template<typename Read> auto reading(Read read) const {
+    // A consistent view of the file for a reading of several queries. The party read last is
+    // used again while nobody has committed since: data_version is read inside the same read
+    // transaction as the state would be, so the two describe the same snapshot. Changes never
+    // come here; they read the state fresh inside their own write transaction.
+    template<typename Read> auto reading(Read read) {
         if (!exists)
             return read(State{});
         run(QStringLiteral("BEGIN"));
         try {
-            auto result = read(loadState());
+            const qint64 now = single(QStringLiteral("PRAGMA data_version")).toLongLong();
+            if (!kept || kept->dataVersion != now || kept->ownChanges != ownChanges)
+                kept = KeptReading{loadState(), now, ownChanges};
+            auto result = read(std::as_const(kept->state));
             run(QStringLiteral("COMMIT"));
             return result;
         } catch (...) {
+            kept.reset();
             rollback();
             throw;
         }
@@ -572,17 +602,20 @@ struct Campaign::Private {
             throw fileProblem(QStringLiteral("cannot be written (no permission); nothing was "
                                              "changed"));
         const int versionBefore = version;
+        forgetReading();
         run(QStringLiteral("BEGIN IMMEDIATE"));
         try {
             upgradeWithinChange();
             auto result = change(loadState());
             const qint64 ours = single(QStringLiteral("PRAGMA data_version")).toLongLong();
             run(QStringLiteral("COMMIT"));
+            forgetReading();
             rememberOwnChange(ours);
             leaveWriteAheadLogging();
             return result;
         } catch (...) {
             rollback();
+            forgetReading();
             version = versionBefore;
             throw;
         }
@@ -668,13 +701,16 @@ struct Campaign::Private {
         if (withMembers)
             state.members = loadMembers();
         const bool pathfinderColumns = version >= 2;
+        // The settings table walked from its newest row (CROSS JOIN keeps it the outer loop),
+        // each row's entry found by its number: one row read unless the latest changes of
+        // settings were undone. Joined the other way round, SQLite scans every entry.
         QSqlQuery query = prepared(
             pathfinderColumns
                 ? QStringLiteral("SELECT one_level_at_a_time, rules, track FROM settings "
-                                 "JOIN entries ON entries.number = settings.entry "
+                                 "CROSS JOIN entries ON entries.number = settings.entry "
                                  "WHERE entries.undone = 0 ORDER BY settings.entry DESC LIMIT 1")
                 : QStringLiteral("SELECT one_level_at_a_time FROM settings "
-                                 "JOIN entries ON entries.number = settings.entry "
+                                 "CROSS JOIN entries ON entries.number = settings.entry "
                                  "WHERE entries.undone = 0 ORDER BY settings.entry DESC LIMIT 1"));
         run(query);
         if (query.next()) {

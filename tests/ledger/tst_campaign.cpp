@@ -23,10 +23,13 @@ using ledger::Sharers;
 
 // Makes a file at the path.
 using MakeFile = std::function<void(const QString &)>;
+// A change to a campaign open twice: in a window that reads it, and in another program.
+using ChangeSeen = std::function<void(Campaign &window, Campaign &other)>;
 
 Q_DECLARE_METATYPE(ledger::GrantRequest)
 Q_DECLARE_METATYPE(ledger::Sharers)
 Q_DECLARE_METATYPE(MakeFile)
+Q_DECLARE_METATYPE(ChangeSeen)
 
 namespace {
 
@@ -45,6 +48,16 @@ QString party(const Campaign &campaign) {
         characters.append(text);
     }
     return characters.join(QStringLiteral(", "));
+}
+
+// What an award of one creature of CR 1 to the party would give, with the totals after it:
+// "Aria +150 = 200, Bram +150 = 3150".
+QString previewOfCrOne(const Campaign &campaign) {
+    QStringList shares;
+    const ledger::AwardRequest request{{{{1, 1}, 1}}, {}, QString()};
+    for (const ledger::ShareOutcome &share : campaign.previewAward(request).shares)
+        shares.append(QStringLiteral("%1 +%2 = %3").arg(share.name).arg(share.xp).arg(share.total));
+    return shares.join(QStringLiteral(", "));
 }
 
 // What a change gave: "Aria 600, Bram 500 (withheld 20)", or the kind of error it threw.
@@ -177,6 +190,8 @@ private slots:
     void readOnlyFile();
     void unfinishedChangeInAReadOnlyFolder();
     void changedElsewhere();
+    void readingsFollowEveryChange_data();
+    void readingsFollowEveryChange();
     void lockedLongerThanTheWait();
     void exports();
     void notesOverSeveralLines();
@@ -963,10 +978,125 @@ void TestCampaign::changedElsewhere() {
     QCOMPARE(party(window), u"Aria 1 20"_qs);
 }
 
+void TestCampaign::readingsFollowEveryChange_data() {
+    QTest::addColumn<ChangeSeen>("change");
+    QTest::addColumn<QString>("partyAfter");
+    QTest::addColumn<QString>("previewAfter");
+
+    // From Aria 1 50 and Bram 3 3000. CR 1 is worth 300 XP to levels 1 and 3 under d20,
+    // halved between two sharers; under Pathfinder it is 400 XP, halved.
+    const QString unchangedParty = u"Aria 1 50, Bram 3 3000"_qs;
+    const QString unchangedPreview = u"Aria +150 = 200, Bram +150 = 3150"_qs;
+    QTest::newRow("a grant by another program shows in the party and the preview's totals")
+        << ChangeSeen([](Campaign &, Campaign &other) { other.grant(grantOf(100, {})); })
+        << u"Aria 1 150, Bram 3 3100"_qs << u"Aria +150 = 300, Bram +150 = 3250"_qs;
+    QTest::newRow("a character who joins in another program shares the next preview")
+        << ChangeSeen([](Campaign &, Campaign &other) { other.add(u"Cyn"_qs, 1); })
+        << u"Aria 1 50, Bram 3 3000, Cyn 1 0"_qs
+        << u"Aria +100 = 150, Bram +100 = 3100, Cyn +100 = 100"_qs;
+    QTest::newRow("a character who leaves in another program no longer shares")
+        << ChangeSeen([](Campaign &, Campaign &other) { other.leave(u"Bram"_qs); })
+        << u"Aria 1 50, Bram 3 3000 left"_qs << u"Aria +300 = 350"_qs;
+    QTest::newRow("rules changed in another program apply to the next preview")
+        << ChangeSeen([](Campaign &, Campaign &other) {
+               other.changeSettings({false, award::Rules::Pathfinder, award::Track::Medium});
+           })
+        << unchangedParty << u"Aria +200 = 250, Bram +200 = 3200"_qs;
+    QTest::newRow("an undo in another program")
+        << ChangeSeen([](Campaign &, Campaign &other) { other.undo(); })
+        << u"Aria 1 0, Bram 3 3000"_qs << u"Aria +150 = 150, Bram +150 = 3150"_qs;
+    QTest::newRow("an undo and a redo in another program, read in between")
+        << ChangeSeen([](Campaign &window, Campaign &other) {
+               other.undo();
+               QCOMPARE(party(window), u"Aria 1 0, Bram 3 3000"_qs);
+               other.redo();
+           })
+        << unchangedParty << unchangedPreview;
+    QTest::newRow("a change in another program that the window has already been told of")
+        << ChangeSeen([](Campaign &window, Campaign &other) {
+               other.grant(grantOf(100, only({u"Bram"_qs})));
+               QVERIFY(window.changedElsewhere());
+           })
+        << u"Aria 1 50, Bram 3 3100"_qs << u"Aria +150 = 200, Bram +150 = 3250"_qs;
+    QTest::newRow("a grant in the window itself")
+        << ChangeSeen([](Campaign &window, Campaign &) { window.grant(grantOf(100, {})); })
+        << u"Aria 1 150, Bram 3 3100"_qs << u"Aria +150 = 300, Bram +150 = 3250"_qs;
+    QTest::newRow("an undo in the window itself")
+        << ChangeSeen([](Campaign &window, Campaign &) { window.undo(); })
+        << u"Aria 1 0, Bram 3 3000"_qs << u"Aria +150 = 150, Bram +150 = 3150"_qs;
+    QTest::newRow("an undo and a redo in the window itself, read in between")
+        << ChangeSeen([](Campaign &window, Campaign &) {
+               window.undo();
+               QCOMPARE(previewOfCrOne(window), u"Aria +150 = 150, Bram +150 = 3150"_qs);
+               window.redo();
+           })
+        << unchangedParty << unchangedPreview;
+    QTest::newRow("rules changed in the window itself")
+        << ChangeSeen([](Campaign &window, Campaign &) {
+               window.changeSettings({false, award::Rules::Pathfinder, award::Track::Medium});
+           })
+        << unchangedParty << u"Aria +200 = 250, Bram +200 = 3200"_qs;
+    QTest::newRow("one change here and one elsewhere, each read after")
+        << ChangeSeen([](Campaign &window, Campaign &other) {
+               window.grant(grantOf(10, {}));
+               QCOMPARE(party(window), u"Aria 1 60, Bram 3 3010"_qs);
+               other.grant(grantOf(10, {}));
+           })
+        << u"Aria 1 70, Bram 3 3020"_qs << u"Aria +150 = 220, Bram +150 = 3170"_qs;
+    // The undo marks its entry and writes its own before reading back an entry whose time
+    // another program spoilt: the whole change is rolled back, and nothing of it is shown.
+    QTest::newRow("an undo that fails after writing leaves the readings as they were")
+        << ChangeSeen([](Campaign &window, Campaign &) {
+               QVERIFY(RawFile(window.path())
+                           .exec(u"UPDATE entries SET time = 'not a time' WHERE number = 3"_qs));
+               QCOMPARE(party(window), u"Aria 1 50, Bram 3 3000"_qs);
+               try {
+                   window.undo();
+                   QFAIL("an undo read back an entry the ledger never writes");
+               } catch (const Error &error) {
+                   QCOMPARE(error.kind(), Error::Kind::FileProblem);
+               }
+           })
+        << unchangedParty << unchangedPreview;
+    QTest::newRow("a change refused as bad input, then a change elsewhere")
+        << ChangeSeen([](Campaign &window, Campaign &other) {
+               QVERIFY_THROWS_EXCEPTION(Error, window.grant(grantOf(10, only({u"Nobody"_qs}))));
+               other.grant(grantOf(10, only({u"Aria"_qs})));
+           })
+        << u"Aria 1 60, Bram 3 3000"_qs << u"Aria +150 = 210, Bram +150 = 3150"_qs;
+}
+
+// The window reads the party and a preview over and over; whatever changed the file in
+// between, by whom, must show in the next reading, and nothing that was rolled back.
+void TestCampaign::readingsFollowEveryChange() {
+    QFETCH(ChangeSeen, change);
+    QFETCH(QString, partyAfter);
+    QFETCH(QString, previewAfter);
+
+    const QString file = newFile();
+    Campaign window(file);
+    window.add(u"Aria"_qs, 1);
+    window.add(u"Bram"_qs, 3);
+    window.grant(grantOf(50, only({u"Aria"_qs})));
+    Campaign other(file, Campaign::Missing::Refuse);
+    QCOMPARE(party(window), u"Aria 1 50, Bram 3 3000"_qs);
+    QCOMPARE(previewOfCrOne(window), u"Aria +150 = 200, Bram +150 = 3150"_qs);
+    change(window, other);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(party(window), partyAfter);
+    QCOMPARE(previewOfCrOne(window), previewAfter);
+    QCOMPARE(party(window), partyAfter);
+    // The other program, reading its own way, agrees.
+    QCOMPARE(party(other), partyAfter);
+}
+
 void TestCampaign::lockedLongerThanTheWait() {
     const QString file = newFile();
     Campaign campaign(file);
     campaign.add(u"Aria"_qs, 1);
+    // A reading made before the change that fails.
+    QCOMPARE(party(campaign), u"Aria 1 0"_qs);
     {
         // Another program holds the file for longer than the ledger waits (10 seconds).
         RawFile other(file);
