@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -170,6 +171,47 @@ private Q_SLOTS:
         QVERIFY(statusRead);
         QVERIFY2(failures(texts, readableContrast).isEmpty(),
                  qPrintable(failures(texts, readableContrast)));
+    }
+
+    void previewShowsEveryColumnWhole_data() {
+        QTest::addColumn<int>("palette");
+        QTest::addColumn<int>("width");
+        for (int p = 0; p < int(std::size(palettes)); ++p) {
+            for (const int width : {1100, 900, 700})
+                QTest::addRow("%s, the window %d wide", palettes[p].first, width) << p << width;
+        }
+    }
+
+    // The preview's columns, "ready for level 6" the widest text of the last, each as wide as
+    // its texts, and the last within the table's sight.
+    void previewShowsEveryColumnWhole() {
+        QFETCH(int, palette);
+        QFETCH(int, width);
+        const auto window = openWindow(palettes[palette].second());
+        QVERIFY(window);
+        window->resize(width, 720);
+        QCoreApplication::processEvents();
+        auto *preview = window->findChild<QTableView *>(QStringLiteral("previewTable"));
+        QVERIFY(preview);
+        QCOMPARE(preview->model()->index(0, 5).data().toString(), "ready for level 6");
+        const QHeaderView *header = preview->horizontalHeader();
+        for (int column = 0; column < header->count(); ++column) {
+            const int needed =
+                std::max(static_cast<const QAbstractItemView *>(preview)->sizeHintForColumn(column),
+                         header->sectionSizeHint(column));
+            QVERIFY2(header->sectionSize(column) >= needed,
+                     qPrintable(QStringLiteral("column %1 is %2 wide, its texts need %3")
+                                    .arg(column)
+                                    .arg(header->sectionSize(column))
+                                    .arg(needed)));
+        }
+        const int last = header->count() - 1;
+        QVERIFY2(
+            header->sectionViewportPosition(last) + header->sectionSize(last) <=
+                preview->viewport()->width(),
+            qPrintable(QStringLiteral("the last column ends at %1 of %2")
+                           .arg(header->sectionViewportPosition(last) + header->sectionSize(last))
+                           .arg(preview->viewport()->width())));
     }
 
     void focusStandsOut_data() {
