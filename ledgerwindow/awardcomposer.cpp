@@ -4,8 +4,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLocale>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,6 +30,18 @@ QString xpText(qint64 xp) {
 
 QString readyText(const std::optional<int> &level) {
     return level ? QStringLiteral("ready for level %1").arg(*level) : QString();
+}
+
+// The width a table needs to show every column whole: its last column stretches to fill the
+// table but, under a narrow window, is squeezed past its texts unless the table keeps this
+// much. A vertical scroll bar is allowed for, so a long party does not cut it again.
+int wholeColumnsWidth(const QTableWidget *table) {
+    const auto *view = static_cast<const QAbstractItemView *>(table);
+    const QHeaderView *header = table->horizontalHeader();
+    int width = 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < header->count(); ++column)
+        width += std::max(view->sizeHintForColumn(column), header->sectionSizeHint(column));
+    return width;
 }
 
 } // namespace
@@ -226,6 +241,7 @@ void AwardComposer::showOutcome(const ledger::Outcome &outcome) {
             text += QStringLiteral(" (%1 withheld)").arg(xpText(share.withheld));
         shares.append(text);
     }
+    previewTable->setMinimumWidth(wholeColumnsWidth(previewTable));
 
     QStringList lines;
     if (outcome.rules == award::Rules::Pathfinder && outcome.encounterChallengeRating)

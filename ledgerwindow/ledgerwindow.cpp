@@ -6,10 +6,13 @@
 #include "ui_addcharacterdialog.h"
 #include "ui_settingsdialog.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFocusFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -88,6 +91,13 @@ LedgerWindow::LedgerWindow(QWidget *parent)
     readOnlyLabel_ = new QLabel(this);
     ledgerStatusBar->addPermanentWidget(readOnlyLabel_);
     readOnlyLabel_->hide();
+    // The style marks a focused button by no more than a tint of its edge, which hardly stands
+    // out on any palette; Qt's focus frame rings it in the text colour instead.
+    buttonFocus_ = new QFocusFrame(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        auto *button = qobject_cast<QAbstractButton *>(now);
+        buttonFocus_->setWidget(button && isAncestorOf(button) ? button : nullptr);
+    });
     watch_ = new QTimer(this);
     watch_->setInterval(watchMilliseconds);
     previewTimer_ = new QTimer(this);

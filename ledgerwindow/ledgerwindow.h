@@ -12,6 +12,7 @@
 class Announcer;
 class LogModel;
 class PartyModel;
+class QFocusFrame;
 class QLabel;
 class QTimer;
 
@@ -109,6 +110,7 @@ private:
     QTimer *previewTimer_ = nullptr;
     QTimer *grantPreviewTimer_ = nullptr;
     QLabel *readOnlyLabel_ = nullptr;
+    QFocusFrame *buttonFocus_ = nullptr;
     // The level each character was ready for when last read, to tell who became ready.
     QHash<QString, int> ready_;
     bool logColumnsRestored = false;

@@ -1,5 +1,7 @@
 #include "partymodel.h"
 
+#include "contrast.h"
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QLocale>
@@ -14,6 +16,11 @@ QString xpText(qint64 xp) {
 QString optionalXpText(const std::optional<qint64> &xp) {
     // Level 20 has no next level; a dash reads as "none" and a screen reader says it.
     return xp ? xpText(*xp) : QStringLiteral("—");
+}
+
+QColor readyGround(const QPalette &palette) {
+    return reaching(palette.color(QPalette::Highlight), palette.color(QPalette::HighlightedText),
+                    readableContrast);
 }
 
 } // namespace
@@ -102,8 +109,9 @@ QVariant PartyModel::data(const QModelIndex &index, int role) const {
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         break;
     case Qt::FontRole:
-        // The marker is text first; bold and the highlight colours only repeat it. The
-        // palette's highlight pair is the one it makes readable together, light or dark.
+        // The marker is text first; bold and the highlight colours only repeat it. Many
+        // palettes' highlight pair reads less than 4.5:1 (Fusion's own, Breeze Dark's), so the
+        // ground is shaded as little as it takes for the highlighted text to read on it.
         if (column == Ready && character->readyFor) {
             QFont font;
             font.setBold(true);
@@ -112,7 +120,7 @@ QVariant PartyModel::data(const QModelIndex &index, int role) const {
         break;
     case Qt::BackgroundRole:
         if (column == Ready && character->readyFor)
-            return QGuiApplication::palette().brush(QPalette::Highlight);
+            return readyGround(QGuiApplication::palette());
         break;
     case Qt::ForegroundRole:
         if (column == Ready && character->readyFor)

@@ -1,4 +1,5 @@
 #include "formfixture.h"
+#include "readings.h"
 
 #include "contrast.h"
 #include "tbitbtn.h"
@@ -23,37 +24,6 @@
 #include <utility>
 
 namespace {
-
-// KDE Plasma's Breeze Dark, as a desktop hands it to every program.
-QPalette breezeDark() {
-    QPalette palette;
-    const std::pair<QPalette::ColorRole, const char *> colours[] = {
-        {QPalette::Window, "#31363b"},
-        {QPalette::WindowText, "#eff0f1"},
-        {QPalette::Base, "#232629"},
-        {QPalette::AlternateBase, "#31363b"},
-        {QPalette::Text, "#eff0f1"},
-        {QPalette::Button, "#31363b"},
-        {QPalette::ButtonText, "#eff0f1"},
-        {QPalette::BrightText, "#ffffff"},
-        {QPalette::Light, "#464c53"},
-        {QPalette::Midlight, "#3b4046"},
-        {QPalette::Mid, "#2b2f33"},
-        {QPalette::Dark, "#1c1f22"},
-        {QPalette::Shadow, "#141618"},
-        {QPalette::Highlight, "#3daee9"},
-        {QPalette::HighlightedText, "#eff0f1"},
-        {QPalette::Link, "#2980b9"},
-        {QPalette::ToolTipBase, "#31363b"},
-        {QPalette::ToolTipText, "#eff0f1"},
-    };
-    for (const auto &[role, colour] : colours)
-        palette.setColor(role, QColor(QString::fromLatin1(colour)));
-    for (const QPalette::ColorRole role :
-         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, QColor(0x6e, 0x72, 0x76));
-    return palette;
-}
 
 // A high-contrast theme: one ground for windows and buttons, the text in the opposite extreme,
 // a selection colour of its own.
@@ -95,54 +65,6 @@ const std::pair<const char *, QRgb> fixedColours[] = {
     {"Label23", qRgb(255, 0, 0)},
     {"Label25", qRgb(255, 0, 0)},
 };
-
-// A text, or a glyph with the face around it, as a reader sees it in the window.
-struct Reading {
-    QString what;
-    double contrast;
-    QColor foreground;
-    QColor background;
-};
-
-// The colour that covers most of an area: what a text in it is drawn on.
-QRgb ground(const QImage &image, const QRegion &area) {
-    QHash<QRgb, int> counts;
-    for (const QRect &box : area) {
-        for (int y = box.top(); y <= box.bottom(); ++y) {
-            for (int x = box.left(); x <= box.right(); ++x)
-                ++counts[image.pixel(x, y)];
-        }
-    }
-    QRgb most = 0;
-    int mostCount = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > mostCount) {
-            most = it.key();
-            mostCount = it.value();
-        }
-    }
-    return most;
-}
-
-// Text drawn without smoothing is in its own colour wherever it is, so the pixel that stands
-// out most from the ground is the text's colour.
-Reading readText(const QImage &image, const QRegion &area, const QString &what) {
-    const QColor background = QColor::fromRgb(ground(image, area));
-    Reading reading{what, 1.0, background, background};
-    for (const QRect &box : area) {
-        for (int y = box.top(); y <= box.bottom(); ++y) {
-            for (int x = box.left(); x <= box.right(); ++x) {
-                const QColor pixel = QColor::fromRgb(image.pixel(x, y));
-                const double contrast = contrastRatio(pixel, background);
-                if (contrast > reading.contrast) {
-                    reading.contrast = contrast;
-                    reading.foreground = pixel;
-                }
-            }
-        }
-    }
-    return reading;
-}
 
 // Where the common style lays a push button's glyph and caption: both centred together in
 // the button's contents, four pixels apart.
@@ -277,39 +199,6 @@ QString glyphFailures(const QList<GlyphReading> &readings) {
                              .arg(reading.what)
                              .arg(qRound(reading.share * 100))
                              .arg(reading.weakest.name(), reading.face.name()));
-        }
-    }
-    return lines.join(u'\n');
-}
-
-// How clearly a control shows that it has the focus: the pixels its focus changes by at least
-// 3:1, against what was there before. There have to be as many as a frame round half the
-// control would take.
-struct FocusReading {
-    int changed = 0;
-    int needed = 0;
-};
-
-FocusReading readFocus(const QImage &before, const QImage &after) {
-    FocusReading reading{0, before.width() + before.height()};
-    for (int y = 0; y < before.height(); ++y) {
-        for (int x = 0; x < before.width(); ++x) {
-            if (contrastRatio(QColor::fromRgb(before.pixel(x, y)),
-                              QColor::fromRgb(after.pixel(x, y))) >= distinctContrast)
-                ++reading.changed;
-        }
-    }
-    return reading;
-}
-
-QString failures(const QList<Reading> &readings, double least) {
-    QStringList lines;
-    for (const Reading &reading : readings) {
-        if (reading.contrast < least) {
-            lines.append(
-                QStringLiteral("%1: %2 on %3, %4:1")
-                    .arg(reading.what, reading.foreground.name(), reading.background.name())
-                    .arg(reading.contrast, 0, 'f', 2));
         }
     }
     return lines.join(u'\n');

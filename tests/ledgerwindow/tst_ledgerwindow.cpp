@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -389,21 +390,50 @@ private Q_SLOTS:
         QCOMPARE(window.campaign()->entryCount(), entries);
     }
 
-    void changeFromAnotherConnectionShowsWithinTwoSeconds() {
+    void changeFromElsewhereShowsWithinTwoSeconds_data() {
+        QTest::addColumn<bool>("ownProcess");
+        QTest::newRow("another connection in this process adds Bren and grants Aria 1,000")
+            << false;
+        QTest::newRow("the command line in a process of its own adds Bren and grants Aria 1,000")
+            << true;
+    }
+
+    void changeFromElsewhereShowsWithinTwoSeconds() {
+        QFETCH(bool, ownProcess);
         const QString path = makeCampaign(*folder, {{QStringLiteral("Aria"), 1, {}}});
         LedgerWindow window;
         QVERIFY(window.openCampaign(path));
         QSignalSpy announced(window.announcer(), &Announcer::announced);
 
-        // As a command line would, through a connection of its own.
-        ledger::Campaign elsewhere(path);
-        elsewhere.add("Bren", 3);
-        ledger::GrantRequest grant;
-        grant.xp = 1000;
-        grant.sharers.mode = ledger::Sharers::Mode::Only;
-        grant.sharers.names = {"Aria"};
-        grant.note = "Found the map";
-        elsewhere.grant(grant);
+        if (ownProcess) {
+            // The real program, as a game master types it beside the open window: a change
+            // the window can only learn of from the file.
+            for (const QStringList &arguments :
+                 {QStringList{"ledger", "add", "Bren", "--level", "3"},
+                  QStringList{"ledger", "grant", "1000", "--to", "Aria", "--note",
+                              "Found the map"}}) {
+                QProcess commandLine;
+                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+                environment.insert(QStringLiteral("BRACKENFOLD_CAMPAIGN"), path);
+                environment.insert(QStringLiteral("XDG_CACHE_HOME"), folder->filePath("cache"));
+                commandLine.setProcessEnvironment(environment);
+                commandLine.start(QStringLiteral(BRACKENFOLD_PROGRAM), arguments);
+                QVERIFY(commandLine.waitForFinished(30000));
+                QVERIFY2(commandLine.exitStatus() == QProcess::NormalExit &&
+                             commandLine.exitCode() == 0,
+                         commandLine.readAllStandardError().constData());
+            }
+        } else {
+            // Through a connection of its own, as the command line opens one.
+            ledger::Campaign elsewhere(path);
+            elsewhere.add("Bren", 3);
+            ledger::GrantRequest grant;
+            grant.xp = 1000;
+            grant.sharers.mode = ledger::Sharers::Mode::Only;
+            grant.sharers.names = {"Aria"};
+            grant.note = "Found the map";
+            elsewhere.grant(grant);
+        }
 
         QTRY_COMPARE_WITH_TIMEOUT(window.partyModel()->rowCount(), 2, 2000);
         QCOMPARE(standing(window, "Aria", PartyModel::Xp), "1,000");

@@ -1,0 +1,263 @@
+#include "ledgerwindow.h"
+#include "partymodel.h"
+#include "readings.h"
+#include "testmain.h"
+#include "tform.h"
+
+#include "campaign.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Debian's qt6ct "darker" scheme, its colours in the order of QPalette's roles.
+QPalette qt6ctDarker() {
+    const char *colours[] = {"#ffffff", "#424245", "#979797", "#5e5c5b", "#302f2e",
+                             "#4a4947", "#ffffff", "#ffffff", "#ffffff", "#3d3d3d",
+                             "#222020", "#e7e4e0", "#12608a", "#f9f9f9", "#0986d3",
+                             "#a70b06", "#5c5b5a", "#ffffff", "#3f3f36", "#ffffff"};
+    QPalette palette;
+    for (int role = 0; role < int(std::size(colours)); ++role)
+        palette.setColor(QPalette::ColorRole(role), QColor(QString::fromLatin1(colours[role])));
+    return palette;
+}
+
+QPalette ownPalette() {
+    return QApplication::style()->standardPalette();
+}
+
+const std::pair<const char *, QPalette (*)()> palettes[] = {
+    {"the style's own light palette", ownPalette},
+    {"Breeze Dark", breezeDark},
+    {"qt6ct's darker scheme", qt6ctDarker},
+};
+
+// Every visible cell's text and every header's of a table, in window coordinates.
+void readTable(const QImage &image, const QTableView *view, const QWidget *window,
+               QList<Reading> &readings) {
+    const QAbstractItemModel *model = view->model();
+    const QWidget *viewport = view->viewport();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            const QString text = index.data().toString();
+            const QRect box = view->visualRect(index) & viewport->rect();
+            if (text.isEmpty() || box.isEmpty())
+                continue;
+            const QRegion area = (viewport->visibleRegion() & box.adjusted(1, 1, -1, -1))
+                                     .translated(viewport->mapTo(window, QPoint()));
+            if (!area.isEmpty())
+                readings.append(readText(image, area, view->objectName() + u' ' + text));
+        }
+    }
+    const QHeaderView *header = view->horizontalHeader();
+    for (int section = 0; section < header->count(); ++section) {
+        const QRect box(header->sectionViewportPosition(section), 0, header->sectionSize(section),
+                        header->height());
+        const QRegion area = (header->visibleRegion() & box.adjusted(2, 2, -2, -2))
+                                 .translated(header->mapTo(window, QPoint()));
+        if (!area.isEmpty())
+            readings.append(readText(image, area,
+                                     view->objectName() + QStringLiteral(" header ") +
+                                         model->headerData(section, Qt::Horizontal).toString()));
+    }
+}
+
+// The ready marker, the tables, the labels and the status bar's message, as shown now.
+QList<Reading> readTexts(QWidget *window) {
+    const QImage image = window->grab().toImage();
+    QList<Reading> readings;
+    for (const QTableView *view : window->findChildren<QTableView *>()) {
+        if (view->isVisible())
+            readTable(image, view, window, readings);
+    }
+    for (const QLabel *label : window->findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().trimmed().isEmpty())
+            continue;
+        const QRegion area = label->visibleRegion().translated(label->mapTo(window, QPoint()));
+        if (!area.isEmpty())
+            readings.append(readText(image, area, label->objectName() + u' ' + label->text()));
+    }
+    const auto *status = window->findChild<QStatusBar *>();
+    if (status && !status->currentMessage().isEmpty()) {
+        // The message is drawn by the bar itself, from its left edge.
+        const QRect box(0, 0, status->fontMetrics().horizontalAdvance(status->currentMessage()) + 8,
+                        status->height());
+        readings.append(readText(
+            image, (status->visibleRegion() & box).translated(status->mapTo(window, QPoint())),
+            QStringLiteral("status ") + status->currentMessage()));
+    }
+    return readings;
+}
+
+} // namespace
+
+class TestLedgerContrast : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir settingsFolder;
+    std::unique_ptr<QTemporaryDir> folder;
+    QPalette saved;
+
+    // A small campaign with one character ready to level up, its window shown at a size
+    // where every table has room, in `palette`.
+    std::unique_ptr<LedgerWindow> openWindow(const QPalette &palette) {
+        const QString path = folder->filePath(QStringLiteral("campaign.brackenfold"));
+        {
+            ledger::Campaign campaign(path);
+            campaign.add(QStringLiteral("Aria"), 5, 15400);
+            campaign.add(QStringLiteral("Bren"), 5, 11400);
+        }
+        QApplication::setPalette(palette);
+        auto window = std::make_unique<LedgerWindow>();
+        if (!window->openCampaign(path))
+            return nullptr;
+        window->resize(1100, 720);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return nullptr;
+        window->statusBar()->showMessage(QStringLiteral("Aria is ready for level 6"));
+        QCoreApplication::processEvents();
+        return window;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
+        saved = QApplication::palette();
+        // Unsmoothed text is drawn in its own colour only, which the readings rely on.
+        QFont font = QApplication::font();
+        font.setStyleStrategy(QFont::NoAntialias);
+        QApplication::setFont(font);
+    }
+    void init() {
+        failOnQtWarnings();
+        folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder->isValid());
+    }
+    void cleanup() { QApplication::setPalette(saved); }
+
+    void everyTextReads_data() {
+        QTest::addColumn<int>("palette");
+        for (int p = 0; p < int(std::size(palettes)); ++p)
+            QTest::newRow(palettes[p].first) << p;
+    }
+
+    // Every text 4.5:1 against what it is drawn on, the ready marker among them.
+    void everyTextReads() {
+        QFETCH(int, palette);
+        const auto window = openWindow(palettes[palette].second());
+        QVERIFY(window);
+        const QList<Reading> texts = readTexts(window.get());
+        bool markerRead = false;
+        bool statusRead = false;
+        for (const Reading &reading : texts) {
+            markerRead |= reading.what == QStringLiteral("partyView ready for level 6");
+            statusRead |= reading.what.startsWith(QStringLiteral("status "));
+        }
+        QVERIFY(markerRead);
+        QVERIFY(statusRead);
+        QVERIFY2(failures(texts, readableContrast).isEmpty(),
+                 qPrintable(failures(texts, readableContrast)));
+    }
+
+    void previewShowsEveryColumnWhole_data() {
+        QTest::addColumn<int>("palette");
+        QTest::addColumn<int>("width");
+        for (int p = 0; p < int(std::size(palettes)); ++p) {
+            for (const int width : {1100, 900, 700})
+                QTest::addRow("%s, the window %d wide", palettes[p].first, width) << p << width;
+        }
+    }
+
+    // The preview's columns, "ready for level 6" the widest text of the last, each as wide as
+    // its texts, and the last within the table's sight.
+    void previewShowsEveryColumnWhole() {
+        QFETCH(int, palette);
+        QFETCH(int, width);
+        const auto window = openWindow(palettes[palette].second());
+        QVERIFY(window);
+        window->resize(width, 720);
+        QCoreApplication::processEvents();
+        auto *preview = window->findChild<QTableView *>(QStringLiteral("previewTable"));
+        QVERIFY(preview);
+        QCOMPARE(preview->model()->index(0, 5).data().toString(), "ready for level 6");
+        const QHeaderView *header = preview->horizontalHeader();
+        for (int column = 0; column < header->count(); ++column) {
+            const int needed =
+                std::max(static_cast<const QAbstractItemView *>(preview)->sizeHintForColumn(column),
+                         header->sectionSizeHint(column));
+            QVERIFY2(header->sectionSize(column) >= needed,
+                     qPrintable(QStringLiteral("column %1 is %2 wide, its texts need %3")
+                                    .arg(column)
+                                    .arg(header->sectionSize(column))
+                                    .arg(needed)));
+        }
+        const int last = header->count() - 1;
+        QVERIFY2(
+            header->sectionViewportPosition(last) + header->sectionSize(last) <=
+                preview->viewport()->width(),
+            qPrintable(QStringLiteral("the last column ends at %1 of %2")
+                           .arg(header->sectionViewportPosition(last) + header->sectionSize(last))
+                           .arg(preview->viewport()->width())));
+    }
+
+    void focusStandsOut_data() {
+        QTest::addColumn<int>("palette");
+        QTest::addColumn<QString>("control");
+        for (int p = 0; p < int(std::size(palettes)); ++p) {
+            for (const char *control : {"partyView", "logView", "recordButton", "addGroupButton"})
+                QTest::addRow("%s, %s", palettes[p].first, control) << p << control;
+        }
+    }
+
+    // Reached from the keyboard, a control shows its focus by a change of 3:1 or more, as
+    // large as a frame round half of it; in a table, round half its current cell.
+    void focusStandsOut() {
+        QFETCH(int, palette);
+        QFETCH(QString, control);
+        const auto window = openWindow(palettes[palette].second());
+        QVERIFY(window);
+        auto *target = window->findChild<QWidget *>(control);
+        QVERIFY(target);
+        QVERIFY(target->isVisible());
+        // A ring round a control shows its focus as well as a frame inside it.
+        QRect area = target->rect().adjusted(-3, -3, 3, 3);
+        QWidget *drawn = target;
+        if (auto *view = qobject_cast<QTableView *>(target)) {
+            view->setCurrentIndex(view->model()->index(0, 0));
+            drawn = view->viewport();
+            area = view->visualRect(view->currentIndex());
+        }
+        area.translate(drawn->mapTo(window.get(), QPoint()));
+        auto *elsewhere = window->findChild<QWidget *>(QStringLiteral("noteEdit"));
+        QVERIFY(elsewhere);
+        elsewhere->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        const QImage before = window->grab().toImage().copy(area);
+        target->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), target);
+        QCoreApplication::processEvents();
+        const QImage after = window->grab().toImage().copy(area);
+        const FocusReading reading = readFocus(before, after);
+        QVERIFY2(reading.changed >= reading.needed,
+                 qPrintable(QStringLiteral("%1 pixels change by 3:1, %2 needed")
+                                .arg(reading.changed)
+                                .arg(reading.needed)));
+    }
+};
+
+BRACKENFOLD_TEST_MAIN(TestLedgerContrast)
+#include "tst_ledgercontrast.moc"
