@@ -94,10 +94,11 @@ LedgerWindow::LedgerWindow(QWidget *parent)
     // The style marks a focused button by no more than a tint of its edge, which hardly stands
     // out on any palette; Qt's focus frame rings it in the text colour instead.
     buttonFocus_ = new QFocusFrame(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        auto *button = qobject_cast<QAbstractButton *>(now);
-        buttonFocus_->setWidget(button && isAncestorOf(button) ? button : nullptr);
-    });
+    buttonFocusWatch_ =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            auto *button = qobject_cast<QAbstractButton *>(now);
+            buttonFocus_->setWidget(button && isAncestorOf(button) ? button : nullptr);
+        });
     watch_ = new QTimer(this);
     watch_->setInterval(watchMilliseconds);
     previewTimer_ = new QTimer(this);
@@ -112,7 +113,11 @@ LedgerWindow::LedgerWindow(QWidget *parent)
     updateActions();
 }
 
-LedgerWindow::~LedgerWindow() = default;
+LedgerWindow::~LedgerWindow() {
+    // The focus moves while the base class deletes the children, when this is no longer a
+    // LedgerWindow; the connection's own end, at QObject's destructor, would come too late.
+    disconnect(buttonFocusWatch_);
+}
 
 void LedgerWindow::bindActions() {
     actionNew->setShortcuts(QKeySequence::New);

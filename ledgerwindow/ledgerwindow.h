@@ -111,6 +111,7 @@ private:
     QTimer *grantPreviewTimer_ = nullptr;
     QLabel *readOnlyLabel_ = nullptr;
     QFocusFrame *buttonFocus_ = nullptr;
+    QMetaObject::Connection buttonFocusWatch_;
     // The level each character was ready for when last read, to tell who became ready.
     QHash<QString, int> ready_;
     bool logColumnsRestored = false;
