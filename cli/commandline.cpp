@@ -606,6 +606,12 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err) {
         return BadInput;
     }
     buffer.flush();
+    if (writeHeldOutput(output, out, err) != Success)
+        return Failure;
+    return status;
+}
+
+int writeHeldOutput(const QString &output, QTextStream &out, QTextStream &err) {
     out << output;
     out.flush();
     if (out.status() != QTextStream::Ok) {
@@ -613,7 +619,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err) {
         err.flush();
         return Failure;
     }
-    return status;
+    return Success;
 }
 
 int run(const QStringList &arguments) {

@@ -25,6 +25,10 @@ enum Status {
 int run(const QStringList &arguments);
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
 
+// Writes what a command held back until it had read its whole command line, and returns
+// Failure, having said so, when the output does not take it; Success otherwise.
+int writeHeldOutput(const QString &output, QTextStream &out, QTextStream &err);
+
 // Text from outside as a message shows it: as it is when it is short, plain and visible;
 // otherwise quoted, its control characters escaped, and cut with "…".
 QString shownText(QStringView text);

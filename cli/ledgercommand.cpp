@@ -807,21 +807,14 @@ int runLedger(const QStringList &arguments, QTextStream &out, QTextStream &err) 
         err << "brackenfold ledger: " << bad.message << " (see brackenfold ledger "
             << (helpCommand.isEmpty() ? QString() : helpCommand + u' ') << "--help)\n";
         err.flush();
-        return 2;
+        return BadInput;
     } catch (const ledger::Error &error) {
         err << "brackenfold ledger: " << error.message() << '\n';
         err.flush();
-        return error.kind() == ledger::Error::Kind::BadInput ? 2 : 1;
+        return error.kind() == ledger::Error::Kind::BadInput ? BadInput : Failure;
     }
     buffer.flush();
-    out << output;
-    out.flush();
-    if (out.status() != QTextStream::Ok) {
-        err << "brackenfold: the output could not be written\n";
-        err.flush();
-        return 1;
-    }
-    return 0;
+    return writeHeldOutput(output, out, err);
 }
 
 } // namespace cli
