@@ -15,13 +15,11 @@
 namespace {
 
 const QString partyQuery =
-    QStringLiteral("SELECT shares.character, shares.name, shares.level, shares.in_party, totals.xp "
-                   "FROM (SELECT character, MAX(entry) AS latest, SUM(xp) AS xp FROM shares "
-                   "      JOIN entries ON entries.number = shares.entry "
-                   "      WHERE entries.undone = 0 GROUP BY character) AS totals "
-                   "JOIN shares ON shares.character = totals.character "
-                   "           AND shares.entry = totals.latest "
-                   "ORDER BY shares.character");
+    QStringLiteral("SELECT standings.character, shares.name, shares.level, shares.in_party, "
+                   "standings.xp FROM standings "
+                   "LEFT JOIN shares ON shares.character = standings.character "
+                   "                AND shares.entry = standings.latest "
+                   "ORDER BY standings.character");
 
 struct Member {
     qint64 id;
@@ -85,6 +83,10 @@ int main(int argc, char *argv[]) {
     QSqlQuery share(database);
     share.prepare(QStringLiteral("INSERT INTO shares (entry, character, name, level, xp, "
                                  "withheld, in_party) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    QSqlQuery standing(database);
+    standing.prepare(QStringLiteral(
+        "INSERT INTO standings (character, latest, xp) VALUES (?, ?, ?) ON CONFLICT (character) "
+        "DO UPDATE SET latest = excluded.latest, xp = standings.xp + excluded.xp"));
     for (const Member &member : members) {
         share.addBindValue(number);
         share.addBindValue(member.id);
@@ -94,6 +96,10 @@ int main(int argc, char *argv[]) {
         share.addBindValue(0);
         share.addBindValue(1);
         share.exec();
+        standing.addBindValue(member.id);
+        standing.addBindValue(number);
+        standing.addBindValue(100);
+        standing.exec();
         out << member.name << ": 100 XP, total " << member.xp + 100 << '\n';
     }
     return query.exec(QStringLiteral("COMMIT")) ? 0 : 1;
