@@ -39,8 +39,9 @@ QList<Member> party(QSqlDatabase &database) {
     }
     QSqlQuery settings(database);
     settings.exec(QStringLiteral(
-        "SELECT one_level_at_a_time, rules, track FROM settings JOIN entries ON entries.number = "
-        "settings.entry WHERE entries.undone = 0 ORDER BY settings.entry DESC LIMIT 1"));
+        "SELECT one_level_at_a_time, rules, track FROM settings CROSS JOIN entries ON "
+        "entries.number = settings.entry WHERE entries.undone = 0 ORDER BY settings.entry DESC "
+        "LIMIT 1"));
     return members;
 }
 
