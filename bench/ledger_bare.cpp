@@ -15,13 +15,11 @@
 namespace {
 
 const QString partyQuery =
-    QStringLiteral("SELECT shares.character, shares.name, shares.level, shares.in_party, totals.xp "
-                   "FROM (SELECT character, MAX(entry) AS latest, SUM(xp) AS xp FROM shares "
-                   "      JOIN entries ON entries.number = shares.entry "
-                   "      WHERE entries.undone = 0 GROUP BY character) AS totals "
-                   "JOIN shares ON shares.character = totals.character "
-                   "           AND shares.entry = totals.latest "
-                   "ORDER BY shares.character");
+    QStringLiteral("SELECT standings.character, shares.name, shares.level, shares.in_party, "
+                   "standings.xp FROM standings "
+                   "LEFT JOIN shares ON shares.character = standings.character "
+                   "                AND shares.entry = standings.latest "
+                   "ORDER BY standings.character");
 
 struct Member {
     qint64 id;
@@ -41,8 +39,9 @@ QList<Member> party(QSqlDatabase &database) {
     }
     QSqlQuery settings(database);
     settings.exec(QStringLiteral(
-        "SELECT one_level_at_a_time, rules, track FROM settings JOIN entries ON entries.number = "
-        "settings.entry WHERE entries.undone = 0 ORDER BY settings.entry DESC LIMIT 1"));
+        "SELECT one_level_at_a_time, rules, track FROM settings CROSS JOIN entries ON "
+        "entries.number = settings.entry WHERE entries.undone = 0 ORDER BY settings.entry DESC "
+        "LIMIT 1"));
     return members;
 }
 
@@ -85,6 +84,10 @@ int main(int argc, char *argv[]) {
     QSqlQuery share(database);
     share.prepare(QStringLiteral("INSERT INTO shares (entry, character, name, level, xp, "
                                  "withheld, in_party) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    QSqlQuery standing(database);
+    standing.prepare(QStringLiteral(
+        "INSERT INTO standings (character, latest, xp) VALUES (?, ?, ?) ON CONFLICT (character) "
+        "DO UPDATE SET latest = excluded.latest, xp = standings.xp + excluded.xp"));
     for (const Member &member : members) {
         share.addBindValue(number);
         share.addBindValue(member.id);
@@ -94,6 +97,10 @@ int main(int argc, char *argv[]) {
         share.addBindValue(0);
         share.addBindValue(1);
         share.exec();
+        standing.addBindValue(member.id);
+        standing.addBindValue(number);
+        standing.addBindValue(100);
+        standing.exec();
         out << member.name << ": 100 XP, total " << member.xp + 100 << '\n';
     }
     return query.exec(QStringLiteral("COMMIT")) ? 0 : 1;

@@ -116,7 +116,8 @@ bool make(const QString &file) {
             return false;
         }
     }
-    return run(query, QStringLiteral("COMMIT"));
+    // The schema's statements left the standings empty, with no shares to work them out from.
+    return run(query, ledger::schema::fillStandings()) && run(query, QStringLiteral("COMMIT"));
 }
 
 } // namespace

@@ -539,6 +539,10 @@ struct Campaign::Private {
         }
         if (version == schema::currentVersion)
             return;
+        // The standings are copied from the shares: only from shares that this version's
+        // reading of the party accepts, since another program may have altered the file
+        // after it was checked.
+        loadMembers();
         for (; version < schema::currentVersion; ++version) {
             for (const QString &statement : schema::upgradeStatements(version))
                 run(statement);
@@ -734,17 +738,26 @@ struct Campaign::Private {
     }
 
     // The characters as their entries make them. What the party is made of is checked on
-    // the way, at no cost beyond the reading: the latest share of each character and the sum
-    // of their XP. The rest of the file is checked once for each state of it, on opening.
+    // the way, at no cost beyond the reading: the latest share of each character and their
+    // XP. The rest of the file, the standings against the shares included, is checked once
+    // for each state of it, on opening. A file of a version without standings sums every
+    // share of the log instead; reading never upgrades it.
     QList<Member> loadMembers() const {
-        QSqlQuery query = prepared(QStringLiteral(
-            "SELECT shares.character, shares.name, shares.level, shares.in_party, totals.xp "
-            "FROM (SELECT character, MAX(entry) AS latest, SUM(xp) AS xp FROM shares "
-            "      JOIN entries ON entries.number = shares.entry "
-            "      WHERE entries.undone = 0 GROUP BY character) AS totals "
-            "JOIN shares ON shares.character = totals.character "
-            "           AND shares.entry = totals.latest "
-            "ORDER BY shares.character"));
+        // A standing whose latest share is not there reads as a character without a name.
+        QSqlQuery query = prepared(
+            version >= 3
+                ? QStringLiteral("SELECT standings.character, shares.name, shares.level, "
+                                 "shares.in_party, standings.xp FROM standings "
+                                 "LEFT JOIN shares ON shares.character = standings.character "
+                                 "                AND shares.entry = standings.latest "
+                                 "ORDER BY standings.character")
+                : QStringLiteral("SELECT shares.character, shares.name, shares.level, "
+                                 "shares.in_party, totals.xp FROM (") +
+                      schema::standingsFromShares() +
+                      QStringLiteral(") AS totals "
+                                     "JOIN shares ON shares.character = totals.character "
+                                     "           AND shares.entry = totals.latest "
+                                     "ORDER BY shares.character"));
         if (!query.exec()) {
             // SQLite's sum stops at a total beyond 64 bits.
             if (query.lastError().databaseText().contains(QStringLiteral("overflow")))
@@ -841,6 +854,19 @@ struct Campaign::Private {
                   {}) != 0) {
             throw brokenRules(QStringLiteral("a character has shares but never joined"));
         }
+        // Each character's standing: exactly what their shares make it, no more rows and no
+        // fewer. The shares are summed once, and compared both ways.
+        const QString standings = QStringLiteral("SELECT character, latest, xp FROM standings");
+        if (version >= 3 &&
+            count(QStringLiteral("WITH live AS MATERIALIZED (%1) SELECT "
+                                 "(SELECT COUNT(*) FROM standings "
+                                 " WHERE typeof(latest) <> 'integer' OR typeof(xp) <> 'integer') "
+                                 "+ (SELECT COUNT(*) FROM (%2 EXCEPT SELECT * FROM live)) "
+                                 "+ (SELECT COUNT(*) FROM (SELECT * FROM live EXCEPT %2))")
+                      .arg(schema::standingsFromShares(), standings),
+                  {}) != 0) {
+            throw brokenRules(QStringLiteral("a character's standing does not match their shares"));
+        }
         // Each change of settings: of a settings entry, with values the program knows.
         QSqlQuery settings = prepared(
             version >= 2 ? QStringLiteral("SELECT settings.one_level_at_a_time, entries.kind, "
@@ -880,18 +906,71 @@ struct Campaign::Private {
         QSqlQuery share = prepared(QStringLiteral(
             "INSERT INTO shares (entry, character, name, level, xp, withheld, in_party) "
             "VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        // The newest entry is every sharer's latest.
+        QSqlQuery standing = preparedStanding();
         for (const NewShare &given : shares) {
             // A character being added is known by this entry's own number.
+            const qint64 character = given.member ? given.member->id : number;
             share.addBindValue(number);
-            share.addBindValue(given.member ? given.member->id : number);
+            share.addBindValue(character);
             share.addBindValue(given.name);
             share.addBindValue(given.level);
             share.addBindValue(given.xp);
             share.addBindValue(given.withheld);
             share.addBindValue(given.inParty ? 1 : 0);
             run(share);
+            standing.addBindValue(character);
+            standing.addBindValue(number);
+            standing.addBindValue(given.xp);
+            run(standing);
         }
         return number;
+    }
+
+    // Bound to a character, an entry and XP: the entry becomes the character's latest, and
+    // the XP is added to their total; a character without a standing gets one.
+    QSqlQuery preparedStanding() const {
+        return prepared(
+            QStringLiteral("INSERT INTO standings (character, latest, xp) VALUES (?, ?, ?) "
+                           "ON CONFLICT (character) DO UPDATE SET latest = excluded.latest, "
+                           "xp = standings.xp + excluded.xp"));
+    }
+
+    // After an entry was marked undone (-1) or redone (+1): its sharers' standings take its
+    // XP away or back, and their latest share is the newest that now stands. A character
+    // left with none, their joining undone, has no standing.
+    void restand(qint64 entry, int sign) {
+        QSqlQuery sharers =
+            prepared(QStringLiteral("SELECT character, xp FROM shares WHERE entry = ?"));
+        sharers.addBindValue(entry);
+        run(sharers);
+        QList<std::pair<qint64, qint64>> given;
+        while (sharers.next())
+            given.append({sharers.value(0).toLongLong(), sharers.value(1).toLongLong()});
+        sharers.finish();
+        // The character's shares from the newest back, each entry found by its number.
+        QSqlQuery latest = prepared(QStringLiteral(
+            "SELECT shares.entry FROM shares CROSS JOIN entries ON entries.number = shares.entry "
+            "WHERE shares.character = ? AND entries.undone = 0 ORDER BY shares.entry DESC LIMIT "
+            "1"));
+        QSqlQuery standing = preparedStanding();
+        QSqlQuery none = prepared(QStringLiteral("DELETE FROM standings WHERE character = ?"));
+        for (const auto &[character, xp] : std::as_const(given)) {
+            latest.addBindValue(character);
+            run(latest);
+            const std::optional<qint64> newest =
+                latest.next() ? std::optional(latest.value(0).toLongLong()) : std::nullopt;
+            latest.finish();
+            if (!newest) {
+                none.addBindValue(character);
+                run(none);
+                continue;
+            }
+            standing.addBindValue(character);
+            standing.addBindValue(*newest);
+            standing.addBindValue(sign * xp);
+            run(standing);
+        }
     }
 
     QList<Entry> entries(qint64 offset, qint64 limit) const {
@@ -1323,6 +1402,7 @@ Entry Campaign::undo() {
             d->prepared(QStringLiteral("UPDATE entries SET undone = 1 WHERE number = ?"));
         mark.addBindValue(target);
         d->run(mark);
+        d->restand(target, -1);
         d->writeEntry(EntryKind::Undo, QStringLiteral("undid entry %1 (%2)").arg(target).arg(kind),
                       {}, target);
         return d->entryNumbered(target);
@@ -1349,6 +1429,7 @@ Entry Campaign::redo() {
             d->prepared(QStringLiteral("UPDATE entries SET undone = 0 WHERE number = ?"));
         mark.addBindValue(target);
         d->run(mark);
+        d->restand(target, +1);
         d->writeEntry(EntryKind::Redo, QStringLiteral("redid entry %1 (%2)").arg(target).arg(kind),
                       {}, target);
         return d->entryNumbered(target);

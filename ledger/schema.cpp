@@ -13,7 +13,8 @@ QStringList createStatements() {
     // (name, level, in the party or not) with the XP it gave and held back, so that the
     // characters' standing now is their latest share that is not undone, and their XP the
     // sum of those shares: nothing that was given changes later. A character is known by
-    // the number of the entry that added them.
+    // the number of the entry that added them. The shares stay the truth when a later
+    // version keeps each character's standing in a table of its own, written with them.
     return {
         QStringLiteral("CREATE TABLE entries (\n"
                        "    number INTEGER PRIMARY KEY,\n"
@@ -49,7 +50,31 @@ QStringList upgradeStatements(int fromVersion) {
             QStringLiteral("ALTER TABLE settings ADD COLUMN track TEXT NOT NULL DEFAULT 'medium'"),
         };
     }
+    if (fromVersion == 2) {
+        // The shares are still the truth. Each character's standing is kept beside them, in
+        // the same transaction as every entry, undo and redo, so that reading the party is
+        // one row per character rather than a sum over the whole log.
+        return {
+            QStringLiteral("CREATE TABLE standings (\n"
+                           "    character INTEGER PRIMARY KEY,\n"
+                           "    latest INTEGER NOT NULL,\n"
+                           "    xp INTEGER NOT NULL\n"
+                           ")"),
+            fillStandings(),
+        };
+    }
     return {};
+}
+
+QString standingsFromShares() {
+    return QStringLiteral(
+        "SELECT shares.character AS character, MAX(shares.entry) AS latest, "
+        "SUM(shares.xp) AS xp FROM shares JOIN entries ON entries.number = shares.entry "
+        "WHERE entries.undone = 0 GROUP BY shares.character");
+}
+
+QString fillStandings() {
+    return QStringLiteral("INSERT INTO standings (character, latest, xp) ") + standingsFromShares();
 }
 
 QStringList schemaOf(QSqlDatabase &database, bool *ok) {

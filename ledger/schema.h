@@ -14,13 +14,21 @@ namespace ledger::schema {
 inline constexpr qint32 applicationId = 0x42726b66;
 
 // The version this program writes; it reads this one and upgrades every older one.
-inline constexpr int currentVersion = 2;
+inline constexpr int currentVersion = 3;
 
 // The statements that create the first version's tables.
 QStringList createStatements();
 
 // The statements that take a file of the version to the next one.
 QStringList upgradeStatements(int fromVersion);
+
+// Each character's standing as the shares make it, one row per character who has a share
+// in an entry that is not undone: (character, latest, xp), the number of their latest such
+// entry and the sum of the XP of all their such shares. What the standings table holds.
+QString standingsFromShares();
+
+// Fills the standings table, empty, from the shares.
+QString fillStandings();
 
 // What sqlite_master holds for a file of the version that has only our tables, one line per
 // object (type, name, table, SQL), in the order schemaOf() lists them.

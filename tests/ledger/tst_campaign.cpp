@@ -1,4 +1,5 @@
 #include "campaign.h"
+#include "schema.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -23,17 +24,17 @@ using ledger::Sharers;
 
 // Makes a file at the path.
 using MakeFile = std::function<void(const QString &)>;
+using Change = std::function<void(Campaign &)>;
 // A change to a campaign open twice: in a window that reads it, and in another program.
 using ChangeSeen = std::function<void(Campaign &window, Campaign &other)>;
 
 Q_DECLARE_METATYPE(ledger::GrantRequest)
 Q_DECLARE_METATYPE(ledger::Sharers)
 Q_DECLARE_METATYPE(MakeFile)
+Q_DECLARE_METATYPE(Change)
 Q_DECLARE_METATYPE(ChangeSeen)
 
 namespace {
-
-using Change = std::function<void(Campaign &)>;
 
 // The party in one line: "Aria 3 3000, Bram 5 11000 left, Cyn 2 1000 ready 3".
 QString party(const Campaign &campaign) {
@@ -113,6 +114,29 @@ private:
     QString m_name;
 };
 
+// Takes a campaign of this version back to the second version, as that version would have
+// written the same entries: without the table of standings.
+void makeSecondVersion(const QString &file) {
+    RawFile raw(file);
+    QVERIFY(raw.exec(u"DROP TABLE standings"_qs));
+    QVERIFY(raw.exec(u"PRAGMA user_version = 2"_qs));
+}
+
+// The party as a first opening reads it, every row of the file checked: from a copy under a
+// name that was never opened, which no note of files already found whole can vouch for. Or
+// the message of the error that refused it.
+QString partyOfAFreshCopy(const QString &file) {
+    static int copies = 0;
+    const QString copy = file + QStringLiteral(".copy-%1").arg(++copies);
+    if (!QFile::copy(file, copy))
+        return QStringLiteral("not copied");
+    try {
+        return party(Campaign(copy, Campaign::Missing::Refuse));
+    } catch (const Error &error) {
+        return error.message();
+    }
+}
+
 ledger::AwardRequest awardOf(int challengeRating, int count, Sharers sharers = {}) {
     return {{{{challengeRating, 1}, count}}, sharers, QString()};
 }
@@ -179,6 +203,8 @@ private slots:
     void readingAMissingFileCreatesNothing();
     void badInputOnANewCampaignCreatesNothing();
     void upgradeFromTheFirstVersion();
+    void upgradeByTheFirstChange_data();
+    void upgradeByTheFirstChange();
     void firstVersionReadOnlyIsReadNotUpgraded();
     void badFiles_data();
     void badFiles();
@@ -405,7 +431,8 @@ void TestCampaign::levelUp() {
 }
 
 void TestCampaign::undoAndRedoAcrossEveryKind() {
-    Campaign campaign(newFile());
+    const QString file = newFile();
+    Campaign campaign(file);
     const QList<Change> changes{
         [](Campaign &c) { c.add(u"Aria"_qs, 1); },
         [](Campaign &c) { c.add(u"Bram"_qs, 3); },
@@ -427,18 +454,36 @@ void TestCampaign::undoAndRedoAcrossEveryKind() {
         states.append(party(campaign));
         oneLevel.append(campaign.settings().oneLevelAtATime);
     }
-    QCOMPARE(states.last(), u"Arya 2 1600, Bram 3 12900 ready 4"_qs);
+    // CR 5 is worth 1800 XP to levels 1 to 3, halved between the two.
+    QCOMPARE(states, (QStringList{
+                         u""_qs,
+                         u"Aria 1 0"_qs,
+                         u"Aria 1 0, Bram 3 3000"_qs,
+                         u"Arya 1 0, Bram 3 3000"_qs,
+                         u"Arya 1 900, Bram 3 3900"_qs,
+                         u"Arya 1 1600 ready 2, Bram 3 3900"_qs,
+                         u"Arya 2 1600, Bram 3 3900"_qs,
+                         u"Arya 2 1600, Bram 3 3900 left"_qs,
+                         u"Arya 2 1600, Bram 3 3900"_qs,
+                         u"Arya 2 1600, Bram 3 3900"_qs,
+                         u"Arya 2 1600, Bram 3 12900 ready 4"_qs,
+                     }));
+    // Each undo and redo keeps the standings exactly what the shares make them: a first
+    // opening, which checks every row, reads the same party. Undoing a joining takes the
+    // character out.
     for (qsizetype i = changes.size() - 1; i >= 0; --i) {
         const ledger::Entry undone = campaign.undo();
         QCOMPARE(undone.number, qint64(i + 1));
         QVERIFY(undone.undone);
         QCOMPARE(party(campaign), states.at(i));
+        QCOMPARE(partyOfAFreshCopy(file), states.at(i));
         QCOMPARE(campaign.settings().oneLevelAtATime, oneLevel.at(i));
     }
     QVERIFY_THROWS_EXCEPTION(Error, campaign.undo());
     for (qsizetype i = 0; i < changes.size(); ++i) {
         QCOMPARE(campaign.redo().number, qint64(i + 1));
         QCOMPARE(party(campaign), states.at(i + 1));
+        QCOMPARE(partyOfAFreshCopy(file), states.at(i + 1));
     }
     QVERIFY_THROWS_EXCEPTION(Error, campaign.redo());
 
@@ -456,6 +501,7 @@ void TestCampaign::undoAndRedoAcrossEveryKind() {
     QCOMPARE(log.last().kind, ledger::EntryKind::Grant);
     QVERIFY(!log.last().undone);
     QCOMPARE(party(campaign), u"Arya 2 1601, Bram 3 3900"_qs);
+    QCOMPARE(partyOfAFreshCopy(file), u"Arya 2 1601, Bram 3 3900"_qs);
 }
 
 void TestCampaign::historyKeepsWhatWasGiven() {
@@ -553,8 +599,87 @@ void TestCampaign::upgradeFromTheFirstVersion() {
     // Bram, level 3: level 4 on the slow track.
     QCOMPARE(campaign.characters().at(1).nextLevelXp, std::optional<qint64>(14000));
     RawFile raw(file);
-    QCOMPARE(raw.value(u"PRAGMA user_version"_qs), u"2"_qs);
+    QCOMPARE(raw.value(u"PRAGMA user_version"_qs), u"3"_qs);
     QCOMPARE(raw.value(u"PRAGMA integrity_check"_qs), u"ok"_qs);
+    // Level 2 is at 3000 XP on Pathfinder's slow track.
+    QCOMPARE(partyOfAFreshCopy(file), u"Aria 1 2999, Bram 3 4450"_qs);
+}
+
+void TestCampaign::upgradeByTheFirstChange_data() {
+    QTest::addColumn<MakeFile>("make");
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("partyBefore");
+    QTest::addColumn<QString>("partyAfter");
+
+    // The first version's fixture: one level at a time off, Bram's leaving undone.
+    const MakeFile firstVersion = [](const QString &file) {
+        QVERIFY(QFile::copy(QStringLiteral(FIRST_VERSION_FIXTURE), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    };
+    // Aria and Bram join at level 3, then the changes.
+    const auto secondVersion = [](const Change &changes) {
+        return MakeFile([changes](const QString &file) {
+            {
+                Campaign campaign(file);
+                campaign.add(u"Aria"_qs, 3);
+                campaign.add(u"Bram"_qs, 3);
+                changes(campaign);
+            }
+            makeSecondVersion(file);
+        });
+    };
+    const auto grantOfHundred = [](Campaign &c) {
+        c.grant(grantOf(100, {}));
+    };
+    const QString firstParty = u"Aria 1 2999 ready 2, Bram 3 4450"_qs;
+
+    QTest::newRow("a first-version file takes a grant")
+        << firstVersion << Change([](Campaign &c) { c.grant(grantOf(250, only({u"Aria"_qs}))); })
+        << firstParty << u"Aria 1 3249 ready 2, Bram 3 4450"_qs;
+    QTest::newRow("a first-version file takes a leaving")
+        << firstVersion << Change([](Campaign &c) { c.leave(u"Bram"_qs); }) << firstParty
+        << u"Aria 1 2999 ready 2, Bram 3 4450 left"_qs;
+    QTest::newRow("a second-version file takes a new character")
+        << secondVersion(grantOfHundred) << Change([](Campaign &c) { c.add(u"Cyn"_qs, 2); })
+        << u"Aria 3 3100, Bram 3 3100"_qs << u"Aria 3 3100, Bram 3 3100, Cyn 2 1000"_qs;
+    QTest::newRow("a second-version file has its last grant undone")
+        << secondVersion(grantOfHundred) << Change([](Campaign &c) { c.undo(); })
+        << u"Aria 3 3100, Bram 3 3100"_qs << u"Aria 3 3000, Bram 3 3000"_qs;
+    QTest::newRow("a second-version file has a joining undone")
+        << secondVersion([](Campaign &) {}) << Change([](Campaign &c) { c.undo(); })
+        << u"Aria 3 3000, Bram 3 3000"_qs << u"Aria 3 3000"_qs;
+    QTest::newRow("a second-version file has an undone grant redone")
+        << secondVersion([](Campaign &c) {
+               c.grant(grantOf(100, {}));
+               c.undo();
+           })
+        << Change([](Campaign &c) { c.redo(); }) << u"Aria 3 3000, Bram 3 3000"_qs
+        << u"Aria 3 3100, Bram 3 3100"_qs;
+}
+
+// The first change of an older file upgrades it in its own transaction: the standings are
+// worked out from the shares, then the change keeps them; the file then passes every check
+// of a first opening.
+void TestCampaign::upgradeByTheFirstChange() {
+    QFETCH(MakeFile, make);
+    QFETCH(Change, change);
+    QFETCH(QString, partyBefore);
+    QFETCH(QString, partyAfter);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"old.brackenfold"_qs);
+    make(file);
+    QVERIFY(RawFile(file).value(u"PRAGMA user_version"_qs).toInt() <
+            ledger::schema::currentVersion);
+    Campaign campaign(file);
+    QCOMPARE(party(campaign), partyBefore);
+    change(campaign);
+    QCOMPARE(party(campaign), partyAfter);
+    {
+        RawFile raw(file);
+        QCOMPARE(raw.value(u"PRAGMA user_version"_qs), u"3"_qs);
+        QCOMPARE(raw.value(u"PRAGMA integrity_check"_qs), u"ok"_qs);
+    }
+    QCOMPARE(partyOfAFreshCopy(file), partyAfter);
 }
 
 void TestCampaign::firstVersionReadOnlyIsReadNotUpgraded() {
@@ -641,7 +766,9 @@ void TestCampaign::badFiles_data() {
     QTest::newRow("a campaign with an index added")
         << tampered(u"CREATE INDEX by_note ON entries (note)"_qs) << u"its tables are not ours"_qs;
     QTest::newRow("a campaign from a newer version")
-        << tampered(u"PRAGMA user_version = 3"_qs) << u"newer version of Brackenfold"_qs;
+        << tampered(
+               QStringLiteral("PRAGMA user_version = %1").arg(ledger::schema::currentVersion + 1))
+        << u"newer version of Brackenfold"_qs;
     QTest::newRow("a folder") << MakeFile([](const QString &f) { QVERIFY(QDir().mkdir(f)); })
                               << u"is a folder"_qs;
     QTest::newRow("a link that points nowhere")
@@ -681,86 +808,121 @@ void TestCampaign::rowsTheLedgerNeverWrites_data() {
     QTest::addColumn<bool>("openingRefused");
     QTest::addColumn<bool>("partyRefused");
     QTest::addColumn<bool>("logRefused");
+    // The version of the file: the second sums the shares for the party, the third reads
+    // each character's standing.
+    QTest::addColumn<int>("version");
 
     // In the fixture, entry 1 adds Aria (character 1) and entry 2 Bram (character 2), both
-    // at level 3; entry 3 grants each 100 XP.
+    // at level 3; entry 3 grants each 100 XP. Each stands at entry 3 with 3100 XP.
     QTest::newRow("a share at level 99")
         << u"UPDATE shares SET level = 99 WHERE entry = 3 AND character = 1"_qs << true << true
-        << true;
+        << true << 3;
     QTest::newRow("a share at level 0")
         << u"UPDATE shares SET level = 0 WHERE entry = 3 AND character = 1"_qs << true << true
-        << true;
+        << true << 3;
     QTest::newRow("a share at level -5")
         << u"UPDATE shares SET level = -5 WHERE entry = 3 AND character = 1"_qs << true << true
-        << true;
+        << true << 3;
     QTest::newRow("a level that is text")
         << u"UPDATE shares SET level = 'abc' WHERE entry = 3 AND character = 1"_qs << true << true
-        << true;
+        << true << 3;
     QTest::newRow("a level that is not whole")
         << u"UPDATE shares SET level = 2.5 WHERE entry = 3 AND character = 1"_qs << true << true
-        << true;
+        << true << 3;
     QTest::newRow("a level out of range in an earlier share")
-        << u"UPDATE shares SET level = 99 WHERE entry = 1"_qs << true << false << true;
+        << u"UPDATE shares SET level = 99 WHERE entry = 1"_qs << true << false << true << 3;
     QTest::newRow("a share of nearly the most negative integer")
-        << u"UPDATE shares SET xp = -9223372036854775807 WHERE entry = 3"_qs << true << true
-        << true;
+        << u"UPDATE shares SET xp = -9223372036854775807 WHERE entry = 3"_qs << true << true << true
+        << 2;
     QTest::newRow("shares whose sum would overflow")
         << u"UPDATE shares SET xp = 9000000000000000000 WHERE character = 1"_qs << true << true
-        << true;
+        << true << 2;
     QTest::newRow("a total below 0 from shares each within bounds")
         << u"UPDATE shares SET xp = -5000 WHERE entry = 3 AND character = 1"_qs << false << true
-        << false;
+        << false << 2;
     QTest::newRow("XP that is text")
         << u"UPDATE shares SET xp = 'lots' WHERE entry = 3 AND character = 1"_qs << true << true
-        << true;
+        << true << 2;
     QTest::newRow("withheld XP below 0")
         << u"UPDATE shares SET withheld = -1 WHERE entry = 3 AND character = 1"_qs << true << false
-        << true;
+        << true << 3;
     QTest::newRow("in the party neither yes nor no")
         << u"UPDATE shares SET in_party = 2 WHERE entry = 3 AND character = 1"_qs << true << true
-        << false;
+        << false << 3;
     QTest::newRow("a name with a terminal escape and a line break")
         << u"UPDATE shares SET name = char(27) || '[31mEvil' || char(10) || 'X' "
            "WHERE character = 1"_qs
-        << false << true << true;
+        << false << true << true << 3;
     QTest::newRow("a name that turns the writing direction")
         << u"UPDATE shares SET name = 'Ar' || char(8238) || 'ia' WHERE character = 1"_qs << false
-        << true << true;
+        << true << true << 3;
     QTest::newRow("an empty name")
-        << u"UPDATE shares SET name = '' WHERE character = 1"_qs << false << true << true;
+        << u"UPDATE shares SET name = '' WHERE character = 1"_qs << false << true << true << 3;
     QTest::newRow("a name stored as bytes")
-        << u"UPDATE shares SET name = x'41726961' WHERE character = 1"_qs << true << true << true;
+        << u"UPDATE shares SET name = x'41726961' WHERE character = 1"_qs << true << true << true
+        << 3;
     QTest::newRow("two characters of one name")
-        << u"UPDATE shares SET name = 'BRAM' WHERE character = 1"_qs << false << true << false;
+        << u"UPDATE shares SET name = 'BRAM' WHERE character = 1"_qs << false << true << false << 3;
     QTest::newRow("a kind the ledger does not know")
-        << u"UPDATE entries SET kind = 'feast' WHERE number = 3"_qs << true << false << true;
+        << u"UPDATE entries SET kind = 'feast' WHERE number = 3"_qs << true << false << true << 3;
     QTest::newRow("an undone mark neither yes nor no")
-        << u"UPDATE entries SET undone = 2 WHERE number = 3"_qs << true << false << true;
+        << u"UPDATE entries SET undone = 2 WHERE number = 3"_qs << true << false << true << 3;
     QTest::newRow("an undo of an entry that is not there")
         << u"INSERT INTO entries VALUES (4, '2026-01-01T00:00:00Z', 'undo', 'x', 0, 99)"_qs << true
-        << false << false;
+        << false << false << 3;
     QTest::newRow("a share of an entry that is not there")
         << u"UPDATE shares SET entry = 99 WHERE entry = 3 AND character = 1"_qs << true << false
-        << false;
+        << false << 2;
     QTest::newRow("a character who never joined")
-        << u"INSERT INTO shares VALUES (3, 7, 'Cyn', 1, 0, 0, 1)"_qs << true << false << false;
+        << u"INSERT INTO shares VALUES (3, 7, 'Cyn', 1, 0, 0, 1)"_qs << true << false << false << 3;
     QTest::newRow("a joining undone under shares that stand")
-        << u"UPDATE entries SET undone = 1 WHERE number = 1"_qs << true << false << false;
+        << u"UPDATE entries SET undone = 1 WHERE number = 1"_qs << true << false << false << 3;
     QTest::newRow("rules the program does not know")
         << u"INSERT INTO entries VALUES (4, '2026-01-01T00:00:00Z', 'settings', 'x', 0, NULL); "
            "INSERT INTO settings VALUES (4, 1, 'gurps', 'medium')"_qs
-        << true << true << false;
+        << true << true << false << 3;
     QTest::newRow("one level at a time neither on nor off")
         << u"INSERT INTO entries VALUES (4, '2026-01-01T00:00:00Z', 'settings', 'x', 0, NULL); "
            "INSERT INTO settings VALUES (4, 7, 'd20', 'medium')"_qs
-        << true << true << false;
+        << true << true << false << 3;
     QTest::newRow("settings of an entry that is not a change of settings")
-        << u"INSERT INTO settings VALUES (3, 1, 'd20', 'medium')"_qs << true << false << false;
+        << u"INSERT INTO settings VALUES (3, 1, 'd20', 'medium')"_qs << true << false << false << 3;
     QTest::newRow("a time that is not a time")
-        << u"UPDATE entries SET time = 'yesterday' WHERE number = 3"_qs << false << false << true;
+        << u"UPDATE entries SET time = 'yesterday' WHERE number = 3"_qs << false << false << true
+        << 3;
     QTest::newRow("a note with a terminal escape")
         << u"UPDATE entries SET note = char(27) || '[2J' WHERE number = 3"_qs << false << false
-        << true;
+        << true << 3;
+    QTest::newRow("a standing with one XP too many")
+        << u"UPDATE standings SET xp = 3101 WHERE character = 1"_qs << true << false << false << 3;
+    QTest::newRow("a standing whose latest share is an earlier one")
+        << u"UPDATE standings SET latest = 1 WHERE character = 1"_qs << true << false << false << 3;
+    QTest::newRow("a standing whose latest entry holds no share of theirs")
+        << u"UPDATE standings SET latest = 2 WHERE character = 1"_qs << true << true << false << 3;
+    QTest::newRow("a standing whose latest entry is text")
+        << u"UPDATE standings SET latest = 'three' WHERE character = 1"_qs << true << true << false
+        << 3;
+    QTest::newRow("a standing whose XP is text")
+        << u"UPDATE standings SET xp = 'lots' WHERE character = 1"_qs << true << true << false << 3;
+    QTest::newRow("a standing whose XP is not whole")
+        << u"UPDATE standings SET xp = 3100.5 WHERE character = 1"_qs << true << true << false << 3;
+    QTest::newRow("a standing beyond any total the ledger keeps")
+        << u"UPDATE standings SET xp = 2000000000000000 WHERE character = 1"_qs << true << true
+        << false << 3;
+    QTest::newRow("a character's standing missing")
+        << u"DELETE FROM standings WHERE character = 2"_qs << true << false << false << 3;
+    QTest::newRow("a standing of a character whose every share is undone")
+        << u"INSERT INTO entries VALUES (4, '2026-01-01T00:00:00Z', 'add', 'x', 1, NULL); "
+           "INSERT INTO shares VALUES (4, 4, 'Cyn', 1, 0, 0, 1); "
+           "INSERT INTO standings VALUES (4, 4, 0)"_qs
+        << true << false << false << 3;
+    QTest::newRow("a standing of no character at all")
+        << u"INSERT INTO standings VALUES (7, 3, 0)"_qs << true << true << false << 3;
+    // Shares and standings agree, each share within bounds, on a total no change could make.
+    QTest::newRow("a total below 0 kept in the standings too")
+        << u"UPDATE shares SET xp = -5000 WHERE entry = 3 AND character = 1; "
+           "UPDATE standings SET xp = -2000 WHERE character = 1"_qs
+        << false << true << false << 3;
 }
 
 void TestCampaign::rowsTheLedgerNeverWrites() {
@@ -768,6 +930,7 @@ void TestCampaign::rowsTheLedgerNeverWrites() {
     QFETCH(bool, openingRefused);
     QFETCH(bool, partyRefused);
     QFETCH(bool, logRefused);
+    QFETCH(int, version);
     QTemporaryDir dir;
     const QString file = dir.filePath(u"edited.brackenfold"_qs);
     const auto refused = [&](const std::function<void()> &use) -> QString {
@@ -784,10 +947,15 @@ void TestCampaign::rowsTheLedgerNeverWrites() {
     const auto expected = [](bool refusal) {
         return refusal ? u"refused"_qs : u"used"_qs;
     };
+    {
+        Campaign made(file);
+        made.add(u"Aria"_qs, 3);
+        made.add(u"Bram"_qs, 3);
+        made.grant(grantOf(100, {}));
+    }
+    if (version == 2)
+        makeSecondVersion(file);
     Campaign open(file);
-    open.add(u"Aria"_qs, 3);
-    open.add(u"Bram"_qs, 3);
-    open.grant(grantOf(100, {}));
     {
         RawFile raw(file);
         for (const QString &statement : sql.split(u"; "_qs))
@@ -818,6 +986,16 @@ void TestCampaign::readingLeavesTheFileAsItWas_data() {
         << MakeFile([](const QString &file) {
                QVERIFY(QFile::copy(QStringLiteral(FIRST_VERSION_FIXTURE), file));
                QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+           })
+        << u"delete"_qs;
+    QTest::newRow("a second-version file is read without an upgrade")
+        << MakeFile([](const QString &file) {
+               {
+                   Campaign campaign(file);
+                   campaign.add(u"Aria"_qs, 1);
+                   campaign.grant(grantOf(10, {}));
+               }
+               makeSecondVersion(file);
            })
         << u"delete"_qs;
     QTest::newRow("a file in write-ahead logging stays in it") << MakeFile([](const QString &file) {
@@ -858,7 +1036,7 @@ void TestCampaign::readingLeavesTheFileAsItWas() {
     Campaign campaign(file);
     campaign.grant(grantOf(1, {}));
     RawFile raw(file);
-    QCOMPARE(raw.value(u"PRAGMA user_version"_qs), u"2"_qs);
+    QCOMPARE(raw.value(u"PRAGMA user_version"_qs), u"3"_qs);
     QCOMPARE(raw.value(u"PRAGMA journal_mode"_qs), u"delete"_qs);
     QCOMPARE(raw.value(u"PRAGMA integrity_check"_qs), u"ok"_qs);
 }
@@ -1235,6 +1413,7 @@ void TestCampaign::twoWritersAtOnce() {
     const Campaign campaign(file, Campaign::Missing::Refuse);
     QCOMPARE(campaign.entryCount(), qint64(3 + 400));
     QCOMPARE(party(campaign), u"One 1 200, Two 1 200"_qs);
+    QCOMPARE(partyOfAFreshCopy(file), u"One 1 200, Two 1 200"_qs);
 }
 
 void TestCampaign::writerKilledAtAnyMoment() {
@@ -1264,6 +1443,7 @@ void TestCampaign::writerKilledAtAnyMoment() {
         QCOMPARE(campaign.characters().first().xp, count - 2);
         RawFile raw(file);
         QCOMPARE(raw.value(u"PRAGMA integrity_check"_qs), u"ok"_qs);
+        QCOMPARE(partyOfAFreshCopy(file), party(campaign));
     }
     QVERIFY2(committed.size() > 12, "the writer was killed before it wrote anything");
     const Campaign campaign(file, Campaign::Missing::Refuse);
