@@ -1,6 +1,7 @@
 #include "ledgerwindow.h"
 
 #include "announcer.h"
+#include "columns.h"
 #include "logmodel.h"
 #include "partymodel.h"
 #include "ui_addcharacterdialog.h"
@@ -77,10 +78,9 @@ LedgerWindow::LedgerWindow(QWidget *parent)
     partyView->setModel(partyModel_);
     departedView->setModel(departedModel_);
     logView->setModel(logModel_);
-    for (QTableView *view : {partyView, departedView}) {
+    for (QTableView *view : {partyView, departedView})
         view->setItemDelegate(new PartyDelegate(view));
-        view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    }
+    fitPartyColumns();
     // Rows as high as their text needs, not the style's roomier default.
     for (QTableView *view : {partyView, departedView, logView})
         view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 8);
@@ -209,6 +209,14 @@ bool LedgerWindow::openCampaign(const QString &path) {
     ready_.clear();
     logModel_->setCampaign(campaign_.get());
     refresh(false);
+    // The previews in the window's first frame, rather than a frame later: the timers
+    // only gather bursts of changes, and there is none yet.
+    previewTimer_->stop();
+    updatePreview();
+    if (grantPreviewTimer_->isActive()) {
+        grantPreviewTimer_->stop();
+        updateGrantPreview();
+    }
     // Measured once, on the newest rows, as many as the screen can show (the view would
     // measure the whole first page, 200 rows): the user's own widths are kept after that.
     if (!logColumnsRestored) {
@@ -250,6 +258,7 @@ void LedgerWindow::refresh(bool log) {
     const ledger::Settings settings = campaign_->settings();
     partyModel_->setCharacters(characters);
     departedModel_->setCharacters(characters);
+    fitPartyColumns();
     awardComposer->setRules(settings.rules);
     grantComposer->setRules(settings.rules);
     awardComposer->setParty(characters);
@@ -258,6 +267,17 @@ void LedgerWindow::refresh(bool log) {
         logModel_->reload();
     schedulePreviews();
     updateActions();
+}
+
+void LedgerWindow::fitPartyColumns() {
+    fitColumns(partyView);
+    fitColumns(departedView);
+}
+
+void LedgerWindow::changeEvent(QEvent *event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitPartyColumns();
 }
 
 void LedgerWindow::schedulePreviews() {
