@@ -2,6 +2,7 @@
 
 #include "announcer.h"
 #include "columns.h"
+#include "contrast.h"
 #include "logmodel.h"
 #include "partymodel.h"
 #include "ui_addcharacterdialog.h"
@@ -17,6 +18,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QScreen>
@@ -72,6 +74,11 @@ QString campaignName(const QString &path) {
 LedgerWindow::LedgerWindow(QWidget *parent)
     : QMainWindow(parent) {
     setupUi(this);
+    // Menus are windows of their own, which take the application's palette unless told to
+    // take the window's, the highlight that reads among it.
+    for (QMenu *menu : findChildren<QMenu *>())
+        menu->setAttribute(Qt::WA_WindowPropagation);
+    followPalette();
     partyModel_ = new PartyModel(true, this);
     departedModel_ = new PartyModel(false, this);
     logModel_ = new LogModel(this);
@@ -278,6 +285,15 @@ void LedgerWindow::changeEvent(QEvent *event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         fitPartyColumns();
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        followPalette();
+}
+
+void LedgerWindow::followPalette() {
+    // The desktop's palette, but with a selected row, a chosen menu item, a ready marker that
+    // read: set on the window, it is no longer the application's, so it is set again whenever
+    // the application's changes.
+    setPalette(withReadableHighlight(QApplication::palette(this)));
 }
 
 void LedgerWindow::schedulePreviews() {
@@ -636,6 +652,7 @@ void LedgerWindow::addCharacterFromDialog() {
     if (!campaign_)
         return;
     QDialog dialog(this);
+    dialog.setAttribute(Qt::WA_WindowPropagation);
     Ui::AddCharacterDialog form;
     form.setupUi(&dialog);
     form.levelSpin->setMaximum(award::highestLevel);
@@ -657,6 +674,7 @@ void LedgerWindow::settingsFromDialog() {
     if (!campaign_)
         return;
     QDialog dialog(this);
+    dialog.setAttribute(Qt::WA_WindowPropagation);
     Ui::SettingsDialog form;
     form.setupUi(&dialog);
     const ledger::Settings settings = campaign_->settings();

@@ -77,6 +77,7 @@ private:
     // several quick changes ask for them many times, and each reads the campaign.
     void schedulePreviews();
     void fitPartyColumns();
+    void followPalette();
     void updatePreview();
     void updateGrantPreview();
     void updateActions();
