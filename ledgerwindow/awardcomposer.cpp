@@ -1,6 +1,7 @@
 #include "awardcomposer.h"
 
 #include "columns.h"
+#include "lists.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -92,6 +93,7 @@ AwardComposer::Row AwardComposer::addRow(const award::ChallengeRating &challenge
     layout->addWidget(remove);
     layout->addStretch();
     groupRowsLayout->addWidget(row.widget);
+    giveListsTheirBoxPalette(row.widget);
     rows.append(row);
     renumberRows();
 

@@ -3,6 +3,7 @@
 #include "announcer.h"
 #include "columns.h"
 #include "contrast.h"
+#include "lists.h"
 #include "logmodel.h"
 #include "partymodel.h"
 #include "ui_addcharacterdialog.h"
@@ -294,6 +295,7 @@ void LedgerWindow::followPalette() {
     // read: set on the window, it is no longer the application's, so it is set again whenever
     // the application's changes.
     setPalette(withReadableHighlight(QApplication::palette(this)));
+    giveListsTheirBoxPalette(this);
 }
 
 void LedgerWindow::schedulePreviews() {
@@ -677,6 +679,7 @@ void LedgerWindow::settingsFromDialog() {
     dialog.setAttribute(Qt::WA_WindowPropagation);
     Ui::SettingsDialog form;
     form.setupUi(&dialog);
+    giveListsTheirBoxPalette(&dialog);
     const ledger::Settings settings = campaign_->settings();
     // The boxes list the rules and the tracks in the order of their enumerations.
     form.rulesBox->setCurrentIndex(int(settings.rules));

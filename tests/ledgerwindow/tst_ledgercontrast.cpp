@@ -1,3 +1,4 @@
+#include "awardcomposer.h"
 #include "ledgerwindow.h"
 #include "partymodel.h"
 #include "readings.h"
@@ -284,23 +285,30 @@ private Q_SLOTS:
         }
         QVERIFY(menus >= 3);
 
-        // The Challenge Rating list, its chosen entry among the others.
-        QComboBox *box = window->awardComposerWidget()->challengeRatingBox(0);
-        QVERIFY(box);
-        box->showPopup();
-        QAbstractItemView *list = box->view();
-        QVERIFY(QTest::qWaitForWindowExposed(list->window()));
-        QCoreApplication::processEvents();
-        const QImage image = list->viewport()->grab().toImage();
-        QList<Reading> texts;
-        for (const int row : {box->currentIndex(), box->currentIndex() + 1}) {
-            const QRect box = list->visualRect(list->model()->index(row, 0)).adjusted(2, 2, -2, -2);
-            texts.append(readText(image, QRegion(box & image.rect()),
-                                  QStringLiteral("Challenge Rating %1").arg(row)));
+        // Each group's Challenge Rating list, its chosen entry among the others: the group
+        // the window opened with and one added after.
+        AwardComposer *composer = window->awardComposerWidget();
+        composer->findChild<QPushButton *>(QStringLiteral("addGroupButton"))->click();
+        QCOMPARE(composer->groupCount(), 2);
+        for (int group = 0; group < composer->groupCount(); ++group) {
+            QComboBox *box = composer->challengeRatingBox(group);
+            box->showPopup();
+            QAbstractItemView *list = box->view();
+            QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+            QCoreApplication::processEvents();
+            const QImage image = list->viewport()->grab().toImage();
+            QList<Reading> texts;
+            for (const int row : {box->currentIndex(), box->currentIndex() + 1}) {
+                const QRect place =
+                    list->visualRect(list->model()->index(row, 0)).adjusted(2, 2, -2, -2);
+                texts.append(
+                    readText(image, QRegion(place & image.rect()),
+                             QStringLiteral("group %1, Challenge Rating %2").arg(group).arg(row)));
+            }
+            box->hidePopup();
+            QVERIFY2(failures(texts, readableContrast).isEmpty(),
+                     qPrintable(failures(texts, readableContrast)));
         }
-        box->hidePopup();
-        QVERIFY2(failures(texts, readableContrast).isEmpty(),
-                 qPrintable(failures(texts, readableContrast)));
     }
 
     void previewShowsEveryColumnWhole_data() {
