@@ -169,6 +169,16 @@ QIcon readableGlyph(const QIcon &glyph, const QWidget *button) {
     return edged;
 }
 
+QPalette withReadableHighlight(QPalette palette) {
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Highlight,
+                         reaching(palette.color(group, QPalette::Highlight),
+                                  palette.color(group, QPalette::HighlightedText),
+                                  readableContrast));
+    }
+    return palette;
+}
+
 QColor focusColor(const QPalette &palette, const QColor &background) {
     // A frame needs 3:1 to stand out, but the style shades faces a little lighter and darker
     // than the palette says; aimed as high as text, it keeps 3:1 over the shading.

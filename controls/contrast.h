@@ -34,5 +34,10 @@ QColor readableOn(const QColor &color, const QPalette &palette, const QColor &ba
 QIcon readableGlyph(const QIcon &glyph, const QWidget *button);
 int glyphRim(const QIcon &glyph, const QWidget *button);
 
+// The palette with its highlight shaded, in each group, as little as it takes for the
+// highlighted text to read on it: many palettes' highlight pair reads less than 4.5:1
+// (Fusion's own, Breeze Dark's).
+QPalette withReadableHighlight(QPalette palette);
+
 // The colour of the frame that shows which control has the focus, on `background`.
 QColor focusColor(const QPalette &palette, const QColor &background);

@@ -982,6 +982,30 @@ struct Campaign::Private {
         query.addBindValue(std::max<qint64>(0, offset));
         return entriesOf(query);
     }
+    // The entries and their shares as one reading, without working out the party.
+    template<typename Read> QList<Entry> logPage(Read read) const {
+        if (!exists)
+            return {};
+        run(QStringLiteral("BEGIN"));
+        try {
+            QList<Entry> page = read();
+            run(QStringLiteral("COMMIT"));
+            return page;
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
+    QList<Entry> entriesBefore(qint64 before, qint64 limit) const {
+        if (!exists || limit <= 0)
+            return {};
+        QSqlQuery query = prepared(
+            QStringLiteral("SELECT number, time, kind, note, undone FROM (SELECT * FROM entries "
+                           "WHERE number < ? ORDER BY number DESC LIMIT ?) ORDER BY number"));
+        query.addBindValue(before);
+        query.addBindValue(limit);
+        return entriesOf(query);
+    }
 
     Entry entryNumbered(qint64 number) const {
         QSqlQuery query = prepared(QStringLiteral(
@@ -1251,18 +1275,11 @@ qint64 Campaign::entryCount() const {
 }
 
 QList<Entry> Campaign::entries(qint64 offset, qint64 limit) const {
-    if (!d->exists)
-        return {};
-    // The entries and their shares as one reading, without working out the party.
-    d->run(QStringLiteral("BEGIN"));
-    try {
-        QList<Entry> page = d->entries(offset, limit);
-        d->run(QStringLiteral("COMMIT"));
-        return page;
-    } catch (...) {
-        d->rollback();
-        throw;
-    }
+    return d->logPage([&] { return d->entries(offset, limit); });
+}
+
+QList<Entry> Campaign::entriesBefore(qint64 before, qint64 limit) const {
+    return d->logPage([&] { return d->entriesBefore(before, limit); });
 }
 
 Outcome Campaign::previewAward(const AwardRequest &request) const {

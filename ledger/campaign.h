@@ -211,6 +211,9 @@ public:
     // (counted from 0).
     qint64 entryCount() const;
     QList<Entry> entries(qint64 offset, qint64 limit) const;
+    // The newest entries numbered below before, at most limit of them, oldest first: a page
+    // back from the newest found by its number, not by counting every entry after it.
+    QList<Entry> entriesBefore(qint64 before, qint64 limit) const;
 
     // What an award or a grant would give now, without writing anything. Throws
     // Error::BadInput as the change itself would.

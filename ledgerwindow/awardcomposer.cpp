@@ -1,5 +1,8 @@
 #include "awardcomposer.h"
 
+#include "columns.h"
+#include "lists.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -32,26 +35,14 @@ QString readyText(const std::optional<int> &level) {
     return level ? QStringLiteral("ready for level %1").arg(*level) : QString();
 }
 
-// The width a table needs to show every column whole: its last column stretches to fill the
-// table but, under a narrow window, is squeezed past its texts unless the table keeps this
-// much. A vertical scroll bar is allowed for, so a long party does not cut it again.
-int wholeColumnsWidth(const QTableWidget *table) {
-    const auto *view = static_cast<const QAbstractItemView *>(table);
-    const QHeaderView *header = table->horizontalHeader();
-    int width = 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
-    for (int column = 0; column < header->count(); ++column)
-        width += std::max(view->sizeHintForColumn(column), header->sectionSizeHint(column));
-    return width;
-}
-
 } // namespace
 
 AwardComposer::AwardComposer(QWidget *parent)
     : QWidget(parent) {
     setupUi(this);
     previewTable->verticalHeader()->setDefaultSectionSize(previewTable->fontMetrics().height() + 8);
-    previewTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     previewTable->horizontalHeader()->setStretchLastSection(true);
+    fitPreview();
     connect(addGroupButton, &QPushButton::clicked, this, [this] {
         const Row row = addRow({1, 1}, 1);
         row.challengeRating->setFocus();
@@ -102,6 +93,7 @@ AwardComposer::Row AwardComposer::addRow(const award::ChallengeRating &challenge
     layout->addWidget(remove);
     layout->addStretch();
     groupRowsLayout->addWidget(row.widget);
+    giveListsTheirBoxPalette(row.widget);
     rows.append(row);
     renumberRows();
 
@@ -222,6 +214,19 @@ ledger::AwardRequest AwardComposer::request() const {
     return request;
 }
 
+void AwardComposer::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitPreview();
+}
+
+void AwardComposer::fitPreview() {
+    // The last column stretches to fill the table but, under a narrow window, would be
+    // squeezed past its texts unless the table keeps the width of every column whole; a
+    // vertical scroll bar is allowed for, so a long party does not cut it again.
+    previewTable->setMinimumWidth(fitColumns(previewTable));
+}
+
 void AwardComposer::showOutcome(const ledger::Outcome &outcome) {
     previewTable->setRowCount(int(outcome.shares.size()));
     QStringList shares;
@@ -241,7 +246,7 @@ void AwardComposer::showOutcome(const ledger::Outcome &outcome) {
             text += QStringLiteral(" (%1 withheld)").arg(xpText(share.withheld));
         shares.append(text);
     }
-    previewTable->setMinimumWidth(wholeColumnsWidth(previewTable));
+    fitPreview();
 
     QStringList lines;
     if (outcome.rules == award::Rules::Pathfinder && outcome.encounterChallengeRating)

@@ -53,6 +53,9 @@ Q_SIGNALS:
     void changed();
     void recordRequested();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     struct Row {
         QWidget *widget = nullptr;
@@ -63,6 +66,7 @@ private:
     Row addRow(const award::ChallengeRating &challengeRating, int count);
     void removeRow(QWidget *row);
     void renumberRows();
+    void fitPreview();
     void fillChallengeRatings(QComboBox *box, const award::ChallengeRating &selected) const;
 
     award::Rules rules_ = award::Rules::D20;

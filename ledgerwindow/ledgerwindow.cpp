@@ -1,6 +1,9 @@
 #include "ledgerwindow.h"
 
 #include "announcer.h"
+#include "columns.h"
+#include "contrast.h"
+#include "lists.h"
 #include "logmodel.h"
 #include "partymodel.h"
 #include "ui_addcharacterdialog.h"
@@ -16,6 +19,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QScreen>
@@ -71,16 +75,20 @@ QString campaignName(const QString &path) {
 LedgerWindow::LedgerWindow(QWidget *parent)
     : QMainWindow(parent) {
     setupUi(this);
+    // Menus are windows of their own, which take the application's palette unless told to
+    // take the window's, the highlight that reads among it.
+    for (QMenu *menu : findChildren<QMenu *>())
+        menu->setAttribute(Qt::WA_WindowPropagation);
+    followPalette();
     partyModel_ = new PartyModel(true, this);
     departedModel_ = new PartyModel(false, this);
     logModel_ = new LogModel(this);
     partyView->setModel(partyModel_);
     departedView->setModel(departedModel_);
     logView->setModel(logModel_);
-    for (QTableView *view : {partyView, departedView}) {
+    for (QTableView *view : {partyView, departedView})
         view->setItemDelegate(new PartyDelegate(view));
-        view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    }
+    fitPartyColumns();
     // Rows as high as their text needs, not the style's roomier default.
     for (QTableView *view : {partyView, departedView, logView})
         view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 8);
@@ -209,6 +217,14 @@ bool LedgerWindow::openCampaign(const QString &path) {
     ready_.clear();
     logModel_->setCampaign(campaign_.get());
     refresh(false);
+    // The previews in the window's first frame, rather than a frame later: the timers
+    // only gather bursts of changes, and there is none yet.
+    previewTimer_->stop();
+    updatePreview();
+    if (grantPreviewTimer_->isActive()) {
+        grantPreviewTimer_->stop();
+        updateGrantPreview();
+    }
     // Measured once, on the newest rows, as many as the screen can show (the view would
     // measure the whole first page, 200 rows): the user's own widths are kept after that.
     if (!logColumnsRestored) {
@@ -250,6 +266,7 @@ void LedgerWindow::refresh(bool log) {
     const ledger::Settings settings = campaign_->settings();
     partyModel_->setCharacters(characters);
     departedModel_->setCharacters(characters);
+    fitPartyColumns();
     awardComposer->setRules(settings.rules);
     grantComposer->setRules(settings.rules);
     awardComposer->setParty(characters);
@@ -258,6 +275,27 @@ void LedgerWindow::refresh(bool log) {
         logModel_->reload();
     schedulePreviews();
     updateActions();
+}
+
+void LedgerWindow::fitPartyColumns() {
+    fitColumns(partyView);
+    fitColumns(departedView);
+}
+
+void LedgerWindow::changeEvent(QEvent *event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitPartyColumns();
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        followPalette();
+}
+
+void LedgerWindow::followPalette() {
+    // The desktop's palette, but with a selected row, a chosen menu item, a ready marker that
+    // read: set on the window, it is no longer the application's, so it is set again whenever
+    // the application's changes.
+    setPalette(withReadableHighlight(QApplication::palette(this)));
+    giveListsTheirBoxPalette(this);
 }
 
 void LedgerWindow::schedulePreviews() {
@@ -616,6 +654,7 @@ void LedgerWindow::addCharacterFromDialog() {
     if (!campaign_)
         return;
     QDialog dialog(this);
+    dialog.setAttribute(Qt::WA_WindowPropagation);
     Ui::AddCharacterDialog form;
     form.setupUi(&dialog);
     form.levelSpin->setMaximum(award::highestLevel);
@@ -637,8 +676,10 @@ void LedgerWindow::settingsFromDialog() {
     if (!campaign_)
         return;
     QDialog dialog(this);
+    dialog.setAttribute(Qt::WA_WindowPropagation);
     Ui::SettingsDialog form;
     form.setupUi(&dialog);
+    giveListsTheirBoxPalette(&dialog);
     const ledger::Settings settings = campaign_->settings();
     // The boxes list the rules and the tracks in the order of their enumerations.
     form.rulesBox->setCurrentIndex(int(settings.rules));

@@ -66,6 +66,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void bindActions();
@@ -73,8 +74,10 @@ private:
     // just read.
     void refresh(bool log = true);
     // The previews are worked out once the events of the moment are handled: a refresh or
-    // several quick changes ask for them many times, and each reads the whole campaign.
+    // several quick changes ask for them many times, and each reads the campaign.
     void schedulePreviews();
+    void fitPartyColumns();
+    void followPalette();
     void updatePreview();
     void updateGrantPreview();
     void updateActions();

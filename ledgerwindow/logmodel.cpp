@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <limits>
 
 QString sharesText(const QList<ledger::Share> &shares) {
     QStringList parts;
@@ -26,6 +27,7 @@ void LogModel::setCampaign(const ledger::Campaign *campaign) {
     // A campaign just opened shows its newest page only.
     total_ = campaign_ ? campaign_->entryCount() : 0;
     entries_ = olderEntries(pageSize_);
+    texts_ = QList<std::optional<Texts>>(entries_.size());
     endResetModel();
 }
 
@@ -38,22 +40,34 @@ void LogModel::reload() {
     entries_.clear();
     total_ = total;
     entries_ = olderEntries(shown);
+    texts_ = QList<std::optional<Texts>>(entries_.size());
     endResetModel();
 }
 
 QList<ledger::Entry> LogModel::olderEntries(qint64 count) const {
     if (!campaign_)
         return {};
-    // The file keeps the log oldest first; rows go from the newest back.
-    const qint64 end = total_ - entries_.size();
-    const qint64 start = std::max<qint64>(0, end - count);
-    QList<ledger::Entry> page = campaign_->entries(start, end - start);
+    // The file keeps the log oldest first; rows go from the newest back, each page from
+    // below the oldest entry read.
+    const qint64 before =
+        entries_.isEmpty() ? std::numeric_limits<qint64>::max() : entries_.constLast().number;
+    QList<ledger::Entry> page = campaign_->entriesBefore(before, count);
     std::reverse(page.begin(), page.end());
     return page;
 }
 
 const ledger::Entry *LogModel::entryAt(int row) const {
     return row >= 0 && row < entries_.size() ? &entries_[row] : nullptr;
+}
+
+const LogModel::Texts &LogModel::textsOf(int row) const {
+    std::optional<Texts> &texts = texts_[row];
+    if (!texts) {
+        const ledger::Entry &entry = entries_.at(row);
+        texts = Texts{QLocale().toString(entry.time.toLocalTime(), QLocale::ShortFormat),
+                      sharesText(entry.shares)};
+    }
+    return *texts;
 }
 
 int LogModel::rowCount(const QModelIndex &parent) const {
@@ -77,6 +91,7 @@ void LogModel::fetchMore(const QModelIndex &parent) {
     const int first = int(entries_.size());
     beginInsertRows({}, first, first + int(page.size()) - 1);
     entries_.append(page);
+    texts_.resize(entries_.size());
     endInsertRows();
 }
 
@@ -92,13 +107,13 @@ QVariant LogModel::data(const QModelIndex &index, int role) const {
         case Number:
             return QString::number(entry->number);
         case Time:
-            return QLocale().toString(entry->time.toLocalTime(), QLocale::ShortFormat);
+            return textsOf(index.row()).time;
         case Kind:
             return ledger::entryKindName(entry->kind);
         case Note:
             return entry->note;
         case Shares:
-            return sharesText(entry->shares);
+            return textsOf(index.row()).shares;
         case State:
             return entry->undone ? QStringLiteral("undone") : QString();
         case ColumnCount:

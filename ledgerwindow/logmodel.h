@@ -5,6 +5,8 @@
 #include <QAbstractTableModel>
 #include <QList>
 
+#include <optional>
+
 // The campaign's log, newest entry first, read from the file a page at a time as the view
 // scrolls down to it: a campaign of many years opens as fast as a new one.
 class LogModel : public QAbstractTableModel {
@@ -14,8 +16,9 @@ class LogModel : public QAbstractTableModel {
 public:
     enum Column { Number, Time, Kind, State, Note, Shares, ColumnCount };
 
-    // Entries read at a time, unless set otherwise.
-    static constexpr qint64 defaultPageSize = 200;
+    // Entries read at a time, unless set otherwise: about what a tall screen shows, so that a
+    // campaign opens on one page and the view reads the next when it is scrolled to.
+    static constexpr qint64 defaultPageSize = 64;
 
     explicit LogModel(QObject *parent);
 
@@ -45,6 +48,14 @@ private:
     qint64 total_ = 0;
     // Newest first.
     QList<ledger::Entry> entries_;
+    // The texts of a row that cost most to make (a local time, the list of shares), made the
+    // first time the row is shown or measured: a view asks for them at every paint.
+    struct Texts {
+        QString time;
+        QString shares;
+    };
+    const Texts &textsOf(int row) const;
+    mutable QList<std::optional<Texts>> texts_;
 };
 
 // "Aria 750 XP, Bren 750 XP (250 withheld)": what an entry gave, as one line.

@@ -18,11 +18,6 @@ QString optionalXpText(const std::optional<qint64> &xp) {
     return xp ? xpText(*xp) : QStringLiteral("—");
 }
 
-QColor readyGround(const QPalette &palette) {
-    return reaching(palette.color(QPalette::Highlight), palette.color(QPalette::HighlightedText),
-                    readableContrast);
-}
-
 } // namespace
 
 PartyModel::PartyModel(bool inParty, QObject *parent)
@@ -109,9 +104,8 @@ QVariant PartyModel::data(const QModelIndex &index, int role) const {
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         break;
     case Qt::FontRole:
-        // The marker is text first; bold and the highlight colours only repeat it. Many
-        // palettes' highlight pair reads less than 4.5:1 (Fusion's own, Breeze Dark's), so the
-        // ground is shaded as little as it takes for the highlighted text to read on it.
+        // The marker is text first; bold and the highlight colours, shaded to read, only
+        // repeat it.
         if (column == Ready && character->readyFor) {
             QFont font;
             font.setBold(true);
@@ -120,7 +114,7 @@ QVariant PartyModel::data(const QModelIndex &index, int role) const {
         break;
     case Qt::BackgroundRole:
         if (column == Ready && character->readyFor)
-            return readyGround(QGuiApplication::palette());
+            return withReadableHighlight(QGuiApplication::palette()).brush(QPalette::Highlight);
         break;
     case Qt::ForegroundRole:
         if (column == Ready && character->readyFor)

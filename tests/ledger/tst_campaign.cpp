@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <functional>
+#include <limits>
 #include <unistd.h>
 
 using ledger::Campaign;
@@ -540,6 +541,22 @@ void TestCampaign::logInPages() {
     QCOMPARE(campaign.entries(25, 10).size(), 0);
     QVERIFY(page.first().time.isValid());
     QCOMPARE(page.first().time.timeSpec(), Qt::UTC);
+
+    // Back from the newest, each page below the oldest entry read, as the window's log reads.
+    const auto numbers = [](const QList<ledger::Entry> &entries) {
+        QList<qint64> found;
+        for (const ledger::Entry &entry : entries)
+            found.append(entry.number);
+        return found;
+    };
+    QCOMPARE(numbers(campaign.entriesBefore(std::numeric_limits<qint64>::max(), 3)),
+             (QList<qint64>{23, 24, 25}));
+    QCOMPARE(numbers(campaign.entriesBefore(23, 5)), (QList<qint64>{18, 19, 20, 21, 22}));
+    QCOMPARE(numbers(campaign.entriesBefore(3, 10)), (QList<qint64>{1, 2}));
+    QVERIFY(campaign.entriesBefore(1, 10).isEmpty());
+    const ledger::Entry eleventh = campaign.entriesBefore(12, 1).value(0);
+    QCOMPARE(eleventh.note, u"grant 8"_qs);
+    QCOMPARE(eleventh.shares, (QList<ledger::Share>{{u"Aria"_qs, 1, 8, 0}, {u"Bram"_qs, 1, 8, 0}}));
 }
 
 void TestCampaign::readingAMissingFileCreatesNothing() {

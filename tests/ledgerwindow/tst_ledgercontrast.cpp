@@ -1,3 +1,4 @@
+#include "awardcomposer.h"
 #include "ledgerwindow.h"
 #include "partymodel.h"
 #include "readings.h"
@@ -7,14 +8,20 @@
 #include "campaign.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <algorithm>
 #include <memory>
@@ -74,10 +81,69 @@ void readTable(const QImage &image, const QTableView *view, const QWidget *windo
     }
 }
 
-// The ready marker, the tables, the labels and the status bar's message, as shown now.
+// The text of each item that can be used, from its place in `widget`, shrunk by `inset` to
+// leave out the item's frame.
+template<typename Place>
+void readItems(const QImage &image, const QWidget *widget, const QWidget *window,
+               const QStringList &names, Place place, int inset, QList<Reading> &readings) {
+    for (int item = 0; item < names.size(); ++item) {
+        const QRect box = place(item).adjusted(inset, inset, -inset, -inset);
+        const QRegion area =
+            (widget->visibleRegion() & box)
+                .translated(widget == window ? QPoint() : widget->mapTo(window, QPoint()));
+        if (!names[item].isEmpty() && !area.isEmpty())
+            readings.append(readText(image, area, widget->objectName() + u' ' + names[item]));
+    }
+}
+
+// The entries of a menu bar or a menu that can be chosen.
+void readActions(const QImage &image, const QWidget *widget, const QWidget *window,
+                 QList<Reading> &readings) {
+    QList<QAction *> actions;
+    QStringList names;
+    for (QAction *action : widget->actions()) {
+        if (action->isVisible() && action->isEnabled() && !action->isSeparator()) {
+            actions.append(action);
+            names.append(action->text());
+        }
+    }
+    const auto geometry = [&](int item) {
+        if (const auto *bar = qobject_cast<const QMenuBar *>(widget))
+            return bar->actionGeometry(actions[item]);
+        return static_cast<const QMenu *>(widget)->actionGeometry(actions[item]);
+    };
+    readItems(image, widget, window, names, geometry, 2, readings);
+}
+
+// The ready marker, the tables, the labels, the status bar's message, the menu bar, the tool
+// bar's buttons, the tabs and the fields, as shown now.
 QList<Reading> readTexts(QWidget *window) {
     const QImage image = window->grab().toImage();
     QList<Reading> readings;
+    for (const QMenuBar *bar : window->findChildren<QMenuBar *>())
+        readActions(image, bar, window, readings);
+    for (const QToolButton *button : window->findChildren<QToolButton *>()) {
+        if (button->isVisible() && button->isEnabled() && !button->text().isEmpty()) {
+            readItems(
+                image, button, window, {button->text()}, [button](int) { return button->rect(); },
+                3, readings);
+        }
+    }
+    for (const QTabBar *tabs : window->findChildren<QTabBar *>()) {
+        QStringList names;
+        for (int tab = 0; tab < tabs->count(); ++tab)
+            names.append(tabs->tabText(tab));
+        readItems(
+            image, tabs, window, names, [tabs](int tab) { return tabs->tabRect(tab); }, 4,
+            readings);
+    }
+    for (const QLineEdit *field : window->findChildren<QLineEdit *>()) {
+        if (field->isVisible() && field->isEnabled() && !field->text().isEmpty()) {
+            readItems(
+                image, field, window, {field->text()}, [field](int) { return field->rect(); }, 2,
+                readings);
+        }
+    }
     for (const QTableView *view : window->findChildren<QTableView *>()) {
         if (view->isVisible())
             readTable(image, view, window, readings);
@@ -128,6 +194,8 @@ class TestLedgerContrast : public QObject {
         if (!QTest::qWaitForWindowExposed(window.get()))
             return nullptr;
         window->statusBar()->showMessage(QStringLiteral("Aria is ready for level 6"));
+        // A chosen row, drawn in the highlight colours.
+        window->partyTable()->selectRow(1);
         QCoreApplication::processEvents();
         return window;
     }
@@ -169,8 +237,78 @@ private Q_SLOTS:
         }
         QVERIFY(markerRead);
         QVERIFY(statusRead);
+        for (const char *read : {"partyView Bren", "ledgerMenuBar &Campaign", "Undo", "&Award",
+                                 "qt_spinbox_lineedit 1"}) {
+            QVERIFY2(std::any_of(texts.cbegin(), texts.cend(),
+                                 [read](const Reading &reading) {
+                                     return reading.what.endsWith(QLatin1String(read));
+                                 }),
+                     read);
+        }
         QVERIFY2(failures(texts, readableContrast).isEmpty(),
                  qPrintable(failures(texts, readableContrast)));
+    }
+
+    void menusRead_data() {
+        QTest::addColumn<int>("palette");
+        for (int p = 0; p < int(std::size(palettes)); ++p)
+            QTest::newRow(palettes[p].first) << p;
+    }
+
+    // Each menu's entries, the one under the pointer among them, 4.5:1.
+    void menusRead() {
+        QFETCH(int, palette);
+        const auto window = openWindow(palettes[palette].second());
+        QVERIFY(window);
+        const auto *bar = window->findChild<QMenuBar *>();
+        QVERIFY(bar);
+        int menus = 0;
+        for (QAction *title : bar->actions()) {
+            QMenu *menu = title->menu();
+            if (!menu)
+                continue;
+            menu->popup(window->mapToGlobal(QPoint(0, 0)));
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            const QList<QAction *> actions = menu->actions();
+            const auto chosen = std::find_if(actions.cbegin(), actions.cend(), [](QAction *action) {
+                return action->isEnabled() && !action->isSeparator();
+            });
+            if (chosen != actions.cend())
+                menu->setActiveAction(*chosen);
+            QCoreApplication::processEvents();
+            QList<Reading> texts;
+            readActions(menu->grab().toImage(), menu, menu, texts);
+            menu->hide();
+            QVERIFY2(failures(texts, readableContrast).isEmpty(),
+                     qPrintable(failures(texts, readableContrast)));
+            menus += texts.isEmpty() ? 0 : 1;
+        }
+        QVERIFY(menus >= 3);
+
+        // Each group's Challenge Rating list, its chosen entry among the others: the group
+        // the window opened with and one added after.
+        AwardComposer *composer = window->awardComposerWidget();
+        composer->findChild<QPushButton *>(QStringLiteral("addGroupButton"))->click();
+        QCOMPARE(composer->groupCount(), 2);
+        for (int group = 0; group < composer->groupCount(); ++group) {
+            QComboBox *box = composer->challengeRatingBox(group);
+            box->showPopup();
+            QAbstractItemView *list = box->view();
+            QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+            QCoreApplication::processEvents();
+            const QImage image = list->viewport()->grab().toImage();
+            QList<Reading> texts;
+            for (const int row : {box->currentIndex(), box->currentIndex() + 1}) {
+                const QRect place =
+                    list->visualRect(list->model()->index(row, 0)).adjusted(2, 2, -2, -2);
+                texts.append(
+                    readText(image, QRegion(place & image.rect()),
+                             QStringLiteral("group %1, Challenge Rating %2").arg(group).arg(row)));
+            }
+            box->hidePopup();
+            QVERIFY2(failures(texts, readableContrast).isEmpty(),
+                     qPrintable(failures(texts, readableContrast)));
+        }
     }
 
     void previewShowsEveryColumnWhole_data() {

@@ -561,7 +561,11 @@ private Q_SLOTS:
         window.giveGrant();
         QCOMPARE(log->rowCount(), 26);
         QCOMPARE(cell(log, 0, LogModel::Note), "Session 26");
+        // Each row's shares are its own entry's, not those of the row that was there before.
+        QCOMPARE(cell(log, 0, LogModel::Shares), "Aria 5 XP");
+        QCOMPARE(cell(log, 1, LogModel::Shares), "Aria 1 XP");
         QCOMPARE(cell(log, 25, LogModel::Number), "1");
+        QCOMPARE(cell(log, 25, LogModel::Shares), "Aria 0 XP");
     }
 
     void exportWritesTheFileChosenAndNeverTheCampaign() {

@@ -1,0 +1,24 @@
+#include "columns.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+
+#include <algorithm>
+
+int fitColumns(QTableView *view) {
+    // Public in QAbstractItemView, protected in QTableView.
+    const auto *item = static_cast<const QAbstractItemView *>(view);
+    QHeaderView *header = view->horizontalHeader();
+    int width = 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width();
+    const int last = header->count() - 1;
+    for (int column = 0; column <= last; ++column) {
+        const int wanted =
+            std::max(item->sizeHintForColumn(column), header->sectionSizeHint(column));
+        // The last column takes what is left when the header stretches it.
+        if (column < last || !header->stretchLastSection())
+            header->resizeSection(column, wanted);
+        width += wanted;
+    }
+    return width;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+class QTableView;
+
+// Sets each column of the view but the last as wide as its widest cell or its header, and
+// returns the width the view needs to show every column whole, the last one's content too.
+// Called when the rows change: the header's own ResizeToContents measures every cell again
+// at every layout pass, several times over while a window opens.
+int fitColumns(QTableView *view);
