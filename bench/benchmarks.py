@@ -323,20 +323,30 @@ def ledger(arguments, runtime, log):
 def ledger_window(arguments, platform, display, runtime):
     """Opening the ledger window on the 20,000-entry campaign against a bare QMainWindow with a
     QTableView over the same rows through QSqlQueryModel, and paging down the log in each,
-    alternately in one process."""
-    campaign = os.path.join(runtime, "window.brackenfold")
-    if not os.path.exists(campaign):
-        subprocess.run([os.path.join(arguments.programs, "bench_ledger_make"), campaign],
-                       check=True)
-    environment = child_environment(platform, display, runtime)
-    output = subprocess.run(
-        [os.path.join(arguments.programs, "bench_ledgerwindow"), "--campaign", campaign,
-         "--rounds", str(arguments.ledger_pairs), "--warmup", str(arguments.warmup)],
-        env=environment, check=True, capture_output=True, text=True).stdout
-    print(f"Ledger window, {platform}")
-    print(output, flush=True)
-    found = re.search(r"first frame: .* median ratio ([0-9.]+)", output)
-    return float(found.group(1)) if found else None
+    alternately in one process; then both again on a campaign of 24 entries, for what the
+    length of the log itself costs each."""
+    openings = {}
+    for name, entries in (("window", 20000), ("window-short", 24)):
+        campaign = os.path.join(runtime, name + ".brackenfold")
+        if not os.path.exists(campaign):
+            subprocess.run([os.path.join(arguments.programs, "bench_ledger_make"), campaign,
+                            str(entries)], check=True)
+        environment = child_environment(platform, display, runtime)
+        output = subprocess.run(
+            [os.path.join(arguments.programs, "bench_ledgerwindow"), "--campaign", campaign,
+             "--rounds", str(arguments.ledger_pairs), "--warmup", str(arguments.warmup)],
+            env=environment, check=True, capture_output=True, text=True).stdout
+        print(f"Ledger window, {platform}, {entries:,} entries")
+        print(output, flush=True)
+        found = re.search(r"first frame: bare ([0-9.]+) ms, ledger window ([0-9.]+) ms, "
+                          r"median ratio ([0-9.]+)", output)
+        if found:
+            openings[entries] = [float(found.group(n)) for n in (1, 2, 3)]
+    if 20000 in openings and 24 in openings:
+        long, short = openings[20000], openings[24]
+        print(f"From 24 to 20,000 entries, the first frame: bare {long[0] - short[0]:+.2f} ms, "
+              f"ledger window {long[1] - short[1]:+.2f} ms\n", flush=True)
+    return openings[20000][2] if 20000 in openings else None
 
 
 def main():

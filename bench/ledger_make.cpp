@@ -1,9 +1,9 @@
 // Writes the ledger benchmark's campaign: 12 characters and 20,000 entries, about forty
-// years of weekly play. Written in one transaction straight through SQL, with the schema a
+// years of weekly play, or as many entries as asked, for a campaign just begun. Written in one transaction straight through SQL, with the schema a
 // new campaign gets, because 20,000 changes each on the disk before the next would take
 // minutes; the entries are what the commands would have written.
 //
-// usage: bench_ledger_make FILE
+// usage: bench_ledger_make FILE [ENTRIES]
 
 #include "schema.h"
 
@@ -16,11 +16,12 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 constexpr int characters = 12;
-constexpr int entries = 20000;
+constexpr int longCampaign = 20000;
 
 bool run(QSqlQuery &query, const QString &sql) {
     if (query.exec(sql))
@@ -29,7 +30,7 @@ bool run(QSqlQuery &query, const QString &sql) {
     return false;
 }
 
-bool make(const QString &file) {
+bool make(const QString &file, int entries) {
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
     database.setDatabaseName(file);
     if (!database.open())
@@ -124,11 +125,12 @@ bool make(const QString &file) {
 
 int main(int argc, char *argv[]) {
     QCoreApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: bench_ledger_make FILE\n");
+    const int entries = argc == 3 ? std::atoi(argv[2]) : longCampaign;
+    if (argc < 2 || argc > 3 || entries < characters) {
+        std::fprintf(stderr, "usage: bench_ledger_make FILE [ENTRIES, %d or more]\n", characters);
         return 2;
     }
     const QString file = QString::fromLocal8Bit(argv[1]);
     QFile::remove(file);
-    return make(file) ? 0 : 1;
+    return make(file, entries) ? 0 : 1;
 }

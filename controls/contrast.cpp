@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -17,9 +18,24 @@ double linear(double channel) {
     return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
 }
 
+// Nearly every colour measured here has 8-bit channels, and a search for a shade measures
+// hundreds of them: each such channel's linear value is worked out once.
+double linearOf(quint16 channel) {
+    static const std::array<double, 256> eightBit = [] {
+        std::array<double, 256> values{};
+        for (std::size_t value = 0; value < values.size(); ++value)
+            values[value] = linear(double(value) / 255.0);
+        return values;
+    }();
+    constexpr quint16 eightBitStep = 257;
+    return channel % eightBitStep == 0 ? eightBit[channel / eightBitStep]
+                                       : linear(channel / 65535.0);
+}
+
 double luminance(const QColor &color) {
-    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) +
-           0.0722 * linear(color.blueF());
+    const QRgba64 rgb = color.rgba64();
+    return 0.2126 * linearOf(rgb.red()) + 0.7152 * linearOf(rgb.green()) +
+           0.0722 * linearOf(rgb.blue());
 }
 
 // The colour mixed with `share` parts in 255 of `other`: of the same hue, lighter towards
