@@ -473,13 +473,15 @@ struct Campaign::Private {
         }
         if (version < 1)
             throw fileProblem(QStringLiteral("not a Brackenfold campaign file"));
-        // The checks read the whole file: once for each state of it is enough.
+        // The checks read the whole file: once for each state of it is enough. The schema is
+        // part of that state; comparing it takes building the expected one in memory, a good
+        // part of a command's time.
         const std::optional<verified::Stamp> stamp = verified::stampOf(path);
         const bool known = stamp && verified::isKnown(path, *stamp);
-        if (!known && single(QStringLiteral("PRAGMA quick_check")).toString() != u"ok")
-            throw fileProblem(QStringLiteral("damaged (the integrity check failed)"));
-        checkSchema();
         if (!known) {
+            if (single(QStringLiteral("PRAGMA quick_check")).toString() != u"ok")
+                throw fileProblem(QStringLiteral("damaged (the integrity check failed)"));
+            checkSchema();
             run(QStringLiteral("BEGIN"));
             try {
                 checkRows();
