@@ -10,6 +10,7 @@
 
 #include "ledgerwindow.h"
 #include "campaign.h"
+#include "logmodel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -99,8 +101,9 @@ double readCampaign(const QString &path) {
     timer.start();
     ledger::Campaign campaign(path);
     const auto characters = campaign.characters();
-    const qint64 count = campaign.entryCount();
-    const auto page = campaign.entries(std::max<qint64>(0, count - 200), 200);
+    campaign.entryCount();
+    const auto page = campaign.entriesBefore(std::numeric_limits<qint64>::max(),
+                                             LogModel::defaultPageSize);
     if (characters.isEmpty() || page.isEmpty())
         qFatal("bench: the campaign is empty");
     return timer.nsecsElapsed() / 1e6;
