@@ -306,6 +306,10 @@ struct Campaign::Private {
     bool readOnly = false;
     int version = schema::currentVersion;
     qint64 dataVersion = -1;
+    // The data_version at which the file was last found whole: when it was opened and
+    // checked, or vouched for. A commit by anyone else moves data_version on, and the file
+    // is then no longer known whole until it is checked again.
+    qint64 wholeAt = -1;
     // The last reading of the party and settings, kept while the file is as it was then:
     // opening the window asks for it several times (the party table, each preview), and
     // each reading sums every share of the log. SQLite's data_version tells a commit by any
@@ -498,6 +502,7 @@ struct Campaign::Private {
         // An older version is read as it is and upgraded by the first change, in its
         // transaction.
         dataVersion = single(QStringLiteral("PRAGMA data_version")).toLongLong();
+        wholeAt = dataVersion;
         exists = true;
     }
 
@@ -616,7 +621,10 @@ struct Campaign::Private {
             const qint64 ours = single(QStringLiteral("PRAGMA data_version")).toLongLong();
             run(QStringLiteral("COMMIT"));
             forgetReading();
-            rememberOwnChange(ours);
+            // Another program's commit since the file was last found whole may have left
+            // anything in it, which this change did not look at: the next opening checks.
+            if (ours == wholeAt)
+                rememberOwnChange(ours);
             leaveWriteAheadLogging();
             return result;
         } catch (...) {
@@ -629,7 +637,7 @@ struct Campaign::Private {
 
     // A file that was whole, changed only by our own transaction, is whole: its new state
     // needs no check at the next opening. Under a read lock, and only when no other program
-    // committed anything since ours.
+    // committed anything since ours, nor between its last check and ours.
     void rememberOwnChange(qint64 ours) {
         QSqlQuery query(database);
         if (!query.exec(QStringLiteral("BEGIN")))

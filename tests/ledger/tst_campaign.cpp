@@ -1,5 +1,6 @@
 #include "campaign.h"
 #include "schema.h"
+#include "verified.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -217,6 +218,7 @@ private slots:
     void readOnlyFile();
     void unfinishedChangeInAReadOnlyFolder();
     void changedElsewhere();
+    void aChangeVouchesOnlyForWhatItSaw();
     void readingsFollowEveryChange_data();
     void readingsFollowEveryChange();
     void lockedLongerThanTheWait();
@@ -1171,6 +1173,38 @@ void TestCampaign::changedElsewhere() {
     window.grant(grantOf(10, {}));
     QVERIFY(!window.changedElsewhere());
     QCOMPARE(party(window), u"Aria 1 20"_qs);
+}
+
+// A change notes the file it leaves as whole only when nothing else wrote to the file since
+// it was last found whole: another program's edit in between is checked at the next opening.
+void TestCampaign::aChangeVouchesOnlyForWhatItSaw() {
+    const QString file = newFile();
+    Campaign(file).add(u"Aria"_qs, 1);
+    Campaign window(file);
+    QCOMPARE(party(window), u"Aria 1 0"_qs);
+    {
+        RawFile raw(file);
+        QVERIFY(raw.exec(u"UPDATE standings SET xp = xp + 5"_qs));
+    }
+    window.grant(grantOf(10, {}));
+    const std::optional<ledger::verified::Stamp> left = ledger::verified::stampOf(file);
+    QVERIFY(left);
+    QVERIFY(!ledger::verified::isKnown(file, *left));
+    try {
+        const QString read = party(Campaign(file));
+        QFAIL(qPrintable(u"the altered file was trusted: "_qs + read));
+    } catch (const Error &error) {
+        QCOMPARE(error.kind(), Error::Kind::FileProblem);
+        QVERIFY2(error.message().contains(u"standing does not match their shares"_qs),
+                 qPrintable(error.message()));
+    }
+    // Without anyone else's edit, the file a change leaves is noted as whole, as before.
+    const QString clean = newFile();
+    Campaign(clean).add(u"Bram"_qs, 1);
+    Campaign(clean).grant(grantOf(10, {}));
+    const std::optional<ledger::verified::Stamp> changed = ledger::verified::stampOf(clean);
+    QVERIFY(changed);
+    QVERIFY(ledger::verified::isKnown(clean, *changed));
 }
 
 void TestCampaign::readingsFollowEveryChange_data() {
