@@ -1,7 +1,8 @@
 // Writes the ledger benchmark's campaign: 12 characters and 20,000 entries, about forty
-// years of weekly play, or as many entries as asked, for a campaign just begun. Written in one transaction straight through SQL, with the schema a
-// new campaign gets, because 20,000 changes each on the disk before the next would take
-// minutes; the entries are what the commands would have written.
+// years of weekly play, or as many entries as asked, for a campaign just begun. Written in
+// one transaction straight through SQL, with the schema a new campaign gets, because 20,000
+// changes each on the disk before the next would take minutes; the entries are what the
+// commands would have written.
 //
 // usage: bench_ledger_make FILE [ENTRIES]
 

@@ -102,8 +102,8 @@ double readCampaign(const QString &path) {
     ledger::Campaign campaign(path);
     const auto characters = campaign.characters();
     campaign.entryCount();
-    const auto page = campaign.entriesBefore(std::numeric_limits<qint64>::max(),
-                                             LogModel::defaultPageSize);
+    const auto page =
+        campaign.entriesBefore(std::numeric_limits<qint64>::max(), LogModel::defaultPageSize);
     if (characters.isEmpty() || page.isEmpty())
         qFatal("bench: the campaign is empty");
     return timer.nsecsElapsed() / 1e6;
