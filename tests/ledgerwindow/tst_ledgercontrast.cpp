@@ -50,6 +50,13 @@ const std::pair<const char *, QPalette (*)()> palettes[] = {
     {"qt6ct's darker scheme", qt6ctDarker},
 };
 
+// A row of a test's table for each palette.
+void paletteRows() {
+    QTest::addColumn<int>("palette");
+    for (int p = 0; p < int(std::size(palettes)); ++p)
+        QTest::newRow(palettes[p].first) << p;
+}
+
 // Every visible cell's text and every header's of a table, in window coordinates.
 void readTable(const QImage &image, const QTableView *view, const QWidget *window,
                QList<Reading> &readings) {
@@ -217,11 +224,7 @@ private Q_SLOTS:
     }
     void cleanup() { QApplication::setPalette(saved); }
 
-    void everyTextReads_data() {
-        QTest::addColumn<int>("palette");
-        for (int p = 0; p < int(std::size(palettes)); ++p)
-            QTest::newRow(palettes[p].first) << p;
-    }
+    void everyTextReads_data() { paletteRows(); }
 
     // Every text 4.5:1 against what it is drawn on, the ready marker among them.
     void everyTextReads() {
@@ -249,11 +252,7 @@ private Q_SLOTS:
                  qPrintable(failures(texts, readableContrast)));
     }
 
-    void menusRead_data() {
-        QTest::addColumn<int>("palette");
-        for (int p = 0; p < int(std::size(palettes)); ++p)
-            QTest::newRow(palettes[p].first) << p;
-    }
+    void menusRead_data() { paletteRows(); }
 
     // Each menu's entries, the one under the pointer among them, 4.5:1.
     void menusRead() {
