@@ -10,9 +10,11 @@
 #include "ui_settingsdialog.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusFrame>
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QSaveFile>
 #include <QScreen>
 #include <QSettings>
@@ -66,6 +69,21 @@ public:
     }
 };
 
+// The style's own, but with the focus ring drawn above the other widgets, as the macOS
+// style has it: a ring drawn among them is cut off by the box or tab widget the control
+// sits in, where the control meets its edge.
+class RingAboveStyle : public QProxyStyle {
+public:
+    explicit RingAboveStyle(QObject *owner) { setParent(owner); }
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returned) const override {
+        if (hint == SH_FocusFrame_AboveWidget)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
 QString campaignName(const QString &path) {
     return QFileInfo(path).completeBaseName();
 }
@@ -99,13 +117,19 @@ LedgerWindow::LedgerWindow(QWidget *parent)
     readOnlyLabel_ = new QLabel(this);
     ledgerStatusBar->addPermanentWidget(readOnlyLabel_);
     readOnlyLabel_->hide();
-    // The style marks a focused button by no more than a tint of its edge, which hardly stands
-    // out on any palette; Qt's focus frame rings it in the text colour instead.
-    buttonFocus_ = new QFocusFrame(this);
-    buttonFocusWatch_ =
+    // The style marks a focused button, field, box or tab by no more than a tint of its edge
+    // or a dotted line, which hardly stands out on any palette; Qt's focus frame rings it in
+    // the text colour instead. A table shows its focus on its current cell.
+    focusRing_ = new QFocusFrame(this);
+    focusRing_->setStyle(new RingAboveStyle(focusRing_));
+    focusRingWatch_ =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-            auto *button = qobject_cast<QAbstractButton *>(now);
-            buttonFocus_->setWidget(button && isAncestorOf(button) ? button : nullptr);
+            // A spin box's field takes the focus for it; the ring goes round the whole box.
+            if (now && (qobject_cast<QAbstractSpinBox *>(now->parentWidget()) ||
+                        qobject_cast<QComboBox *>(now->parentWidget())))
+                now = now->parentWidget();
+            const bool ringed = now && isAncestorOf(now) && !qobject_cast<QAbstractItemView *>(now);
+            focusRing_->setWidget(ringed ? now : nullptr);
         });
     watch_ = new QTimer(this);
     watch_->setInterval(watchMilliseconds);
@@ -124,7 +148,7 @@ LedgerWindow::LedgerWindow(QWidget *parent)
 LedgerWindow::~LedgerWindow() {
     // The focus moves while the base class deletes the children, when this is no longer a
     // LedgerWindow; the connection's own end, at QObject's destructor, would come too late.
-    disconnect(buttonFocusWatch_);
+    disconnect(focusRingWatch_);
 }
 
 void LedgerWindow::bindActions() {

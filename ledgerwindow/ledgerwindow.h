@@ -113,8 +113,8 @@ private:
     QTimer *previewTimer_ = nullptr;
     QTimer *grantPreviewTimer_ = nullptr;
     QLabel *readOnlyLabel_ = nullptr;
-    QFocusFrame *buttonFocus_ = nullptr;
-    QMetaObject::Connection buttonFocusWatch_;
+    QFocusFrame *focusRing_ = nullptr;
+    QMetaObject::Connection focusRingWatch_;
     // The level each character was ready for when last read, to tell who became ready.
     QHash<QString, int> ready_;
     bool logColumnsRestored = false;

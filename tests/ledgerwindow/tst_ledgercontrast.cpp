@@ -50,6 +50,35 @@ const std::pair<const char *, QPalette (*)()> palettes[] = {
     {"qt6ct's darker scheme", qt6ctDarker},
 };
 
+// Which sides of an area a focus ring shows on: a side counts when half of its length, in a
+// band as deep as a ring is drawn, changes by 3:1.
+QString sidesWithoutRing(const QImage &before, const QImage &after) {
+    constexpr int band = 4;
+    const auto changedIn = [&](const QRect &strip) {
+        int changed = 0;
+        for (int y = strip.top(); y <= strip.bottom(); ++y) {
+            for (int x = strip.left(); x <= strip.right(); ++x) {
+                if (contrastRatio(QColor::fromRgb(before.pixel(x, y)),
+                                  QColor::fromRgb(after.pixel(x, y))) >= distinctContrast)
+                    ++changed;
+            }
+        }
+        return changed;
+    };
+    const int w = before.width();
+    const int h = before.height();
+    QStringList missing;
+    if (changedIn({0, 0, w, band}) < w / 2)
+        missing.append(QStringLiteral("top"));
+    if (changedIn({0, h - band, w, band}) < w / 2)
+        missing.append(QStringLiteral("bottom"));
+    if (changedIn({0, 0, band, h}) < h / 2)
+        missing.append(QStringLiteral("left"));
+    if (changedIn({w - band, 0, band, h}) < h / 2)
+        missing.append(QStringLiteral("right"));
+    return missing.join(QStringLiteral(", "));
+}
+
 // A row of a test's table for each palette.
 void paletteRows() {
     QTest::addColumn<int>("palette");
@@ -355,7 +384,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("palette");
         QTest::addColumn<QString>("control");
         for (int p = 0; p < int(std::size(palettes)); ++p) {
-            for (const char *control : {"partyView", "logView", "recordButton", "addGroupButton"})
+            for (const char *control :
+                 {"partyView", "logView", "previewTable", "sharersList", "recordButton",
+                  "addGroupButton", "noteEdit", "qt_tabwidget_tabbar", "the group's count",
+                  "the group's Challenge Rating"})
                 QTest::addRow("%s, %s", palettes[p].first, control) << p << control;
         }
     }
@@ -367,19 +399,24 @@ private Q_SLOTS:
         QFETCH(QString, control);
         const auto window = openWindow(palettes[palette].second());
         QVERIFY(window);
-        auto *target = window->findChild<QWidget *>(control);
+        AwardComposer *composer = window->awardComposerWidget();
+        QWidget *target = control == u"the group's count" ? composer->countBox(0)
+                          : control == u"the group's Challenge Rating"
+                              ? composer->challengeRatingBox(0)
+                              : window->findChild<QWidget *>(control);
         QVERIFY(target);
         QVERIFY(target->isVisible());
         // A ring round a control shows its focus as well as a frame inside it.
         QRect area = target->rect().adjusted(-3, -3, 3, 3);
         QWidget *drawn = target;
-        if (auto *view = qobject_cast<QTableView *>(target)) {
+        if (auto *view = qobject_cast<QAbstractItemView *>(target)) {
             view->setCurrentIndex(view->model()->index(0, 0));
             drawn = view->viewport();
             area = view->visualRect(view->currentIndex());
         }
         area.translate(drawn->mapTo(window.get(), QPoint()));
-        auto *elsewhere = window->findChild<QWidget *>(QStringLiteral("noteEdit"));
+        auto *elsewhere = window->findChild<QWidget *>(
+            control == u"noteEdit" ? QStringLiteral("partyView") : QStringLiteral("noteEdit"));
         QVERIFY(elsewhere);
         elsewhere->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
@@ -393,6 +430,11 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 pixels change by 3:1, %2 needed")
                                 .arg(reading.changed)
                                 .arg(reading.needed)));
+        // A ring, whole: none of its sides cut off by what the control sits in.
+        if (drawn == target) {
+            const QString missing = sidesWithoutRing(before, after);
+            QVERIFY2(missing.isEmpty(), qPrintable(u"no ring on its "_qs + missing));
+        }
     }
 };
 
