@@ -9,7 +9,6 @@
 #include "ui_addcharacterdialog.h"
 #include "ui_settingsdialog.h"
 
-#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
@@ -250,7 +249,7 @@ bool LedgerWindow::openCampaign(const QString &path) {
         updateGrantPreview();
     }
     // Measured once, on the newest rows, as many as the screen can show (the view would
-    // measure the whole first page, 200 rows): the user's own widths are kept after that.
+    // measure every row read): the user's own widths are kept after that.
     if (!logColumnsRestored) {
         QHeaderView *header = logView->horizontalHeader();
         const int precision = header->resizeContentsPrecision();
