@@ -234,9 +234,11 @@ def check(program, speech):
         raise Failure(f"the program ended with status {status}")
 
 
-def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
+def session(program, check, log_name, prepare=lambda home: {}):
+    """Starts openbox and Orca on a user of their own, then PROGRAM, and runs
+    check(process, speech), which raises Failure at what Orca did not say. prepare(home) may
+    set up files there first and returns what it adds to the environment. Exits with the
+    failure, the program's output and where Orca's debug output is."""
     for tool in ("orca", "openbox", "xdotool", "xprop"):
         if not shutil.which(tool):
             sys.exit(f"orca: {tool} is missing; tools/setup-debian installs it")
@@ -249,12 +251,12 @@ def main():
                        XDG_CONFIG_HOME=os.path.join(home, "config"),
                        XDG_DATA_HOME=os.path.join(home, "data"),
                        XDG_CACHE_HOME=os.path.join(home, "cache"),
-                       GSETTINGS_BACKEND="memory")
+                       GSETTINGS_BACKEND="memory", **prepare(home))
     environment.pop("WAYLAND_DISPLAY", None)
     # The program finds out from the accessibility bus that a screen reader runs, as it
     # does on a desktop.
     environment.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
-    log_path = os.path.abspath(os.environ.get("BRACKENFOLD_ORCA_LOG", "orca-debug.log"))
+    log_path = os.path.abspath(os.environ.get("BRACKENFOLD_ORCA_LOG", log_name))
     program_log = open(os.path.join(home, "program.log"), "w+")
     speech = Speech(log_path)
     started = []
@@ -267,13 +269,11 @@ def main():
             ["orca", "--user-prefs", os.path.join(home, "orca"), "--debug-file",
              speech.terminal, "--enable", "speech"], env=environment, **quiet))
         expect(speech, 0, [r"Screen reader on\."], seconds=2 * PATIENCE)
-        program = subprocess.Popen([sys.argv[1]], env=dict(environment, QT_QPA_PLATFORM="xcb"),
+        process = subprocess.Popen([program], env=dict(environment, QT_QPA_PLATFORM="xcb"),
                                    stdin=subprocess.DEVNULL, stdout=program_log,
                                    stderr=subprocess.STDOUT)
-        started.append(program)
-        check(program, speech)
-        print(f"orca: heard {len(SCRIPT)} steps through, the award after every move, "
-              "the results on Tab, the overlay and the publishing information")
+        started.append(process)
+        check(process, speech)
     except Failure as failure:
         program_log.seek(0)
         output = program_log.read()
@@ -285,6 +285,18 @@ def main():
         speech.close()
         program_log.close()
         shutil.rmtree(home, ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+
+    def heard(program, speech):
+        check(program, speech)
+        print(f"orca: heard {len(SCRIPT)} steps through, the award after every move, "
+              "the results on Tab, the overlay and the publishing information")
+
+    session(sys.argv[1], heard, "orca-debug.log")
 
 
 if __name__ == "__main__":
