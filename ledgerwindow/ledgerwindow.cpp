@@ -431,60 +431,57 @@ QString LedgerWindow::statusText() const {
     return ledgerStatusBar->currentMessage();
 }
 
-void LedgerWindow::recordAward() {
+bool LedgerWindow::tryChange(const std::function<QString()> &change) {
     if (!campaign_)
-        return;
+        return false;
     try {
-        const ledger::Outcome outcome = campaign_->award(awardComposer->request());
-        QStringList shares;
-        for (const ledger::ShareOutcome &share : outcome.shares)
-            shares.append(QStringLiteral("%1 %2 XP").arg(share.name).arg(share.xp));
-        awardComposer->clearNote();
-        changed(QStringLiteral("Award recorded: %1").arg(shares.join(QStringLiteral(", "))));
+        changed(change());
+        return true;
     } catch (const ledger::Error &error) {
         failed(error.message());
+        return false;
     }
+}
+
+QString LedgerWindow::sharesSaid(const ledger::Outcome &outcome) {
+    QStringList shares;
+    for (const ledger::ShareOutcome &share : outcome.shares)
+        shares.append(QStringLiteral("%1 %2 XP").arg(share.name).arg(share.xp));
+    return shares.join(QStringLiteral(", "));
+}
+
+void LedgerWindow::recordAward() {
+    tryChange([this] {
+        const ledger::Outcome outcome = campaign_->award(awardComposer->request());
+        awardComposer->clearNote();
+        return QStringLiteral("Award recorded: %1").arg(sharesSaid(outcome));
+    });
 }
 
 void LedgerWindow::giveGrant() {
-    if (!campaign_)
-        return;
-    try {
+    tryChange([this] {
         const ledger::Outcome outcome = campaign_->grant(grantComposer->request());
-        QStringList shares;
-        for (const ledger::ShareOutcome &share : outcome.shares)
-            shares.append(QStringLiteral("%1 %2 XP").arg(share.name).arg(share.xp));
         grantComposer->clear();
-        changed(QStringLiteral("Grant recorded: %1").arg(shares.join(QStringLiteral(", "))));
-    } catch (const ledger::Error &error) {
-        failed(error.message());
-    }
+        return QStringLiteral("Grant recorded: %1").arg(sharesSaid(outcome));
+    });
 }
 
 void LedgerWindow::undo() {
-    if (!campaign_)
-        return;
-    try {
+    tryChange([this] {
         const ledger::Entry entry = campaign_->undo();
-        changed(QStringLiteral("Undone: entry %1, %2")
-                    .arg(entry.number)
-                    .arg(ledger::entryKindName(entry.kind)));
-    } catch (const ledger::Error &error) {
-        failed(error.message());
-    }
+        return QStringLiteral("Undone: entry %1, %2")
+            .arg(entry.number)
+            .arg(ledger::entryKindName(entry.kind));
+    });
 }
 
 void LedgerWindow::redo() {
-    if (!campaign_)
-        return;
-    try {
+    tryChange([this] {
         const ledger::Entry entry = campaign_->redo();
-        changed(QStringLiteral("Redone: entry %1, %2")
-                    .arg(entry.number)
-                    .arg(ledger::entryKindName(entry.kind)));
-    } catch (const ledger::Error &error) {
-        failed(error.message());
-    }
+        return QStringLiteral("Redone: entry %1, %2")
+            .arg(entry.number)
+            .arg(ledger::entryKindName(entry.kind));
+    });
 }
 
 void LedgerWindow::levelUp(const QString &name) {
@@ -509,69 +506,51 @@ void LedgerWindow::levelUp(const QString &name) {
             return;
         anyway = true;
     }
-    try {
-        campaign_->levelUp(name, anyway);
-        changed(QStringLiteral("%1 is now level %2").arg(name).arg(character->level + 1));
+    const int level = character->level + 1;
+    if (tryChange([&] {
+            campaign_->levelUp(name, anyway);
+            return QStringLiteral("%1 is now level %2").arg(name).arg(level);
+        }))
         partyView->setCurrentIndex(partyModel_->index(partyModel_->rowOf(name), PartyModel::Level));
-    } catch (const ledger::Error &error) {
-        failed(error.message());
-    }
 }
 
 void LedgerWindow::addCharacter(const QString &name, int level, std::optional<qint64> startingXp) {
-    if (!campaign_)
-        return;
-    try {
-        campaign_->add(name, level, startingXp);
-        changed(QStringLiteral("%1 joins the party at level %2").arg(name.trimmed()).arg(level));
+    if (tryChange([&] {
+            campaign_->add(name, level, startingXp);
+            return QStringLiteral("%1 joins the party at level %2").arg(name.trimmed()).arg(level);
+        }))
         partyView->setCurrentIndex(partyModel_->index(partyModel_->rowOf(name.trimmed()), 0));
-    } catch (const ledger::Error &error) {
-        failed(error.message());
-    }
 }
 
 void LedgerWindow::rename(const QString &name, const QString &newName) {
-    if (!campaign_)
-        return;
-    try {
-        // The log's own sentence names the character as stored, not as typed.
-        changed(campaign_->rename(name, newName).note);
-    } catch (const ledger::Error &error) {
-        failed(error.message());
-    }
+    // The log's own sentence names the character as stored, not as typed.
+    tryChange([&] { return campaign_->rename(name, newName).note; });
 }
 
 void LedgerWindow::leaveOrReturn(const QString &name) {
-    if (!campaign_ || name.isEmpty())
+    if (name.isEmpty())
         return;
     const bool inParty = partyModel_->rowOf(name) >= 0;
-    try {
+    tryChange([&] {
         if (inParty) {
             campaign_->leave(name);
-            changed(QStringLiteral("%1 leaves the party").arg(name));
-        } else {
-            campaign_->comeBack(name);
-            changed(QStringLiteral("%1 returns to the party").arg(name));
+            return QStringLiteral("%1 leaves the party").arg(name);
         }
-    } catch (const ledger::Error &error) {
-        failed(error.message());
-    }
+        campaign_->comeBack(name);
+        return QStringLiteral("%1 returns to the party").arg(name);
+    });
 }
 
 void LedgerWindow::changeSettings(const ledger::Settings &settings) {
-    if (!campaign_)
-        return;
-    try {
+    tryChange([&] {
         campaign_->changeSettings(settings);
-        changed(QStringLiteral("Settings changed: %1 rules%2, one level at a time %3")
-                    .arg(award::rulesName(settings.rules),
-                         settings.rules == award::Rules::Pathfinder
-                             ? QStringLiteral(", %1 track").arg(award::trackName(settings.track))
-                             : QString(),
-                         settings.oneLevelAtATime ? QStringLiteral("on") : QStringLiteral("off")));
-    } catch (const ledger::Error &error) {
-        failed(error.message());
-    }
+        return QStringLiteral("Settings changed: %1 rules%2, one level at a time %3")
+            .arg(award::rulesName(settings.rules),
+                 settings.rules == award::Rules::Pathfinder
+                     ? QStringLiteral(", %1 track").arg(award::trackName(settings.track))
+                     : QString(),
+                 settings.oneLevelAtATime ? QStringLiteral("on") : QStringLiteral("off"));
+    });
 }
 
 void LedgerWindow::exportTo(const QString &path, ledger::ExportFormat format) {

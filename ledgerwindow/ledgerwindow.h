@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -86,6 +87,11 @@ private:
     // ready for a level.
     void changed(const QString &message);
     void failed(const QString &message);
+    // Makes a change to the campaign, which returns what to tell the user; a refusal is told
+    // instead. Whether the change was made.
+    bool tryChange(const std::function<QString()> &change);
+    // "Aria 750 XP, Bren 750 XP": what a recorded award or grant gave.
+    static QString sharesSaid(const ledger::Outcome &outcome);
     void tell(const QString &message);
     QStringList newlyReady();
     QString chosenCharacter(bool *inParty = nullptr) const;
