@@ -22,3 +22,12 @@ int fitColumns(QTableView *view) {
     }
     return width;
 }
+
+QVariant columnTitle(std::span<const char *const> titles, int section, Qt::Orientation orientation,
+                     int role) {
+    if (orientation != Qt::Horizontal ||
+        (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) || section < 0 ||
+        std::size_t(section) >= titles.size())
+        return {};
+    return QString::fromUtf8(titles[std::size_t(section)]);
+}

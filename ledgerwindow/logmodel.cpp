@@ -1,9 +1,12 @@
 #include "logmodel.h"
 
+#include "columns.h"
+
 #include <QFont>
 #include <QLocale>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 QString sharesText(const QList<ledger::Share> &shares) {
@@ -146,24 +149,9 @@ QVariant LogModel::data(const QModelIndex &index, int role) const {
 }
 
 QVariant LogModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal ||
-        (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
-        return QAbstractTableModel::headerData(section, orientation, role);
-    switch (Column(section)) {
-    case Number:
-        return QStringLiteral("Entry");
-    case Time:
-        return QStringLiteral("Time");
-    case Kind:
-        return QStringLiteral("Kind");
-    case Note:
-        return QStringLiteral("Note");
-    case Shares:
-        return QStringLiteral("Shares");
-    case State:
-        return QStringLiteral("Undone");
-    case ColumnCount:
-        break;
-    }
-    return {};
+    static constexpr auto titles =
+        std::to_array<const char *>({"Entry", "Time", "Kind", "Undone", "Note", "Shares"});
+    static_assert(titles.size() == ColumnCount);
+    const QVariant title = columnTitle(titles, section, orientation, role);
+    return title.isValid() ? title : QAbstractTableModel::headerData(section, orientation, role);
 }

@@ -1,11 +1,14 @@
 #include "partymodel.h"
 
+#include "columns.h"
 #include "contrast.h"
 
 #include <QFont>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPalette>
+
+#include <array>
 
 namespace {
 
@@ -140,26 +143,11 @@ QColor PartyModel::readyGround() const {
 }
 
 QVariant PartyModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal ||
-        (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
-        return QAbstractTableModel::headerData(section, orientation, role);
-    switch (Column(section)) {
-    case Name:
-        return QStringLiteral("Name");
-    case Level:
-        return QStringLiteral("Level");
-    case Xp:
-        return QStringLiteral("XP");
-    case NextLevel:
-        return QStringLiteral("Next level");
-    case StillNeeded:
-        return QStringLiteral("Still needed");
-    case Ready:
-        return QStringLiteral("Ready");
-    case ColumnCount:
-        break;
-    }
-    return {};
+    static constexpr auto titles =
+        std::to_array<const char *>({"Name", "Level", "XP", "Next level", "Still needed", "Ready"});
+    static_assert(titles.size() == ColumnCount);
+    const QVariant title = columnTitle(titles, section, orientation, role);
+    return title.isValid() ? title : QAbstractTableModel::headerData(section, orientation, role);
 }
 
 Qt::ItemFlags PartyModel::flags(const QModelIndex &index) const {
