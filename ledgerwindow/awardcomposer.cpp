@@ -150,22 +150,7 @@ void AwardComposer::setRules(award::Rules rules) {
 }
 
 void AwardComposer::setParty(const QList<ledger::Character> &characters) {
-    QHash<QString, Qt::CheckState> kept;
-    for (int i = 0; i < sharersList->count(); ++i) {
-        const QListWidgetItem *item = sharersList->item(i);
-        kept.insert(item->text(), item->checkState());
-    }
-    const QSignalBlocker blocker(sharersList);
-    const int current = sharersList->currentRow();
-    sharersList->clear();
-    for (const ledger::Character &character : characters) {
-        if (!character.inParty)
-            continue;
-        auto *item = new QListWidgetItem(character.name, sharersList);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        item->setCheckState(kept.value(character.name, Qt::Checked));
-    }
-    sharersList->setCurrentRow(std::min(current, sharersList->count() - 1));
+    fillSharers(sharersList, characters);
     Q_EMIT changed();
 }
 
@@ -198,18 +183,7 @@ ledger::AwardRequest AwardComposer::request() const {
         request.groups.append(
             {challengeRating.value_or(award::ChallengeRating{}), row.count->value()});
     }
-    QStringList ticked;
-    for (int i = 0; i < sharersList->count(); ++i) {
-        if (sharersList->item(i)->checkState() == Qt::Checked)
-            ticked.append(sharersList->item(i)->text());
-    }
-    // The whole party is asked for as the party, as the command line does without --only.
-    if (ticked.size() == sharersList->count() && !ticked.isEmpty()) {
-        request.sharers.mode = ledger::Sharers::Mode::Party;
-    } else {
-        request.sharers.mode = ledger::Sharers::Mode::Only;
-        request.sharers.names = ticked;
-    }
+    request.sharers = tickedSharers(sharersList);
     request.note = noteEdit->text().trimmed();
     return request;
 }

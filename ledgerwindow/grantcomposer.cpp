@@ -1,5 +1,7 @@
 #include "grantcomposer.h"
 
+#include "lists.h"
+
 #include <QLocale>
 
 GrantComposer::GrantComposer(QWidget *parent)
@@ -29,20 +31,7 @@ void GrantComposer::setRules(award::Rules rules) {
 }
 
 void GrantComposer::setParty(const QList<ledger::Character> &characters) {
-    QHash<QString, Qt::CheckState> kept;
-    for (int i = 0; i < recipientsList->count(); ++i)
-        kept.insert(recipientsList->item(i)->text(), recipientsList->item(i)->checkState());
-    const QSignalBlocker blocker(recipientsList);
-    const int current = recipientsList->currentRow();
-    recipientsList->clear();
-    for (const ledger::Character &character : characters) {
-        if (!character.inParty)
-            continue;
-        auto *item = new QListWidgetItem(character.name, recipientsList);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        item->setCheckState(kept.value(character.name, Qt::Checked));
-    }
-    recipientsList->setCurrentRow(std::min(current, recipientsList->count() - 1));
+    fillSharers(recipientsList, characters);
     Q_EMIT changed();
 }
 
@@ -51,17 +40,7 @@ ledger::GrantRequest GrantComposer::request() const {
     request.xp = xpSpin->value();
     request.split = splitRadio->isChecked();
     request.story = !storyCheck->isHidden() && storyCheck->isChecked();
-    QStringList ticked;
-    for (int i = 0; i < recipientsList->count(); ++i) {
-        if (recipientsList->item(i)->checkState() == Qt::Checked)
-            ticked.append(recipientsList->item(i)->text());
-    }
-    if (ticked.size() == recipientsList->count() && !ticked.isEmpty()) {
-        request.sharers.mode = ledger::Sharers::Mode::Party;
-    } else {
-        request.sharers.mode = ledger::Sharers::Mode::Only;
-        request.sharers.names = ticked;
-    }
+    request.sharers = tickedSharers(recipientsList);
     request.note = reasonEdit->text().trimmed();
     return request;
 }

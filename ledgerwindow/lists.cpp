@@ -2,6 +2,11 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QHash>
+#include <QListWidget>
+#include <QSignalBlocker>
+
+#include <algorithm>
 
 void giveListsTheirBoxPalette(QWidget *root) {
     for (QComboBox *box : root->findChildren<QComboBox *>()) {
@@ -14,4 +19,37 @@ void giveListsTheirBoxPalette(QWidget *root) {
         }
         box->view()->setPalette(palette);
     }
+}
+
+void fillSharers(QListWidget *list, const QList<ledger::Character> &characters) {
+    QHash<QString, Qt::CheckState> kept;
+    for (int i = 0; i < list->count(); ++i)
+        kept.insert(list->item(i)->text(), list->item(i)->checkState());
+    const QSignalBlocker blocker(list);
+    const int current = list->currentRow();
+    list->clear();
+    for (const ledger::Character &character : characters) {
+        if (!character.inParty)
+            continue;
+        auto *item = new QListWidgetItem(character.name, list);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(kept.value(character.name, Qt::Checked));
+    }
+    list->setCurrentRow(std::min(current, list->count() - 1));
+}
+
+ledger::Sharers tickedSharers(const QListWidget *list) {
+    QStringList ticked;
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->checkState() == Qt::Checked)
+            ticked.append(list->item(i)->text());
+    }
+    ledger::Sharers sharers;
+    if (ticked.size() == list->count() && !ticked.isEmpty()) {
+        sharers.mode = ledger::Sharers::Mode::Party;
+    } else {
+        sharers.mode = ledger::Sharers::Mode::Only;
+        sharers.names = ticked;
+    }
+    return sharers;
 }
