@@ -949,6 +949,31 @@ struct Campaign::Private {
     // After an entry was marked undone (-1) or redone (+1): its sharers' standings take its
     // XP away or back, and their latest share is the newest that now stands. A character
     // left with none, their joining undone, has no standing.
+    // Inside a change: marks the entry that `target` finds (its number and kind) undone or
+    // not, its sharers' standings with it, and logs the undo or redo that did so.
+    Entry setUndone(const QString &target, bool undone) {
+        QSqlQuery last = prepared(target);
+        run(last);
+        if (!last.next())
+            throw badInput(undone ? QStringLiteral("nothing to undo")
+                                  : QStringLiteral("nothing to redo"));
+        const qint64 number = last.value(0).toLongLong();
+        const QString kind = last.value(1).toString();
+        last.finish();
+        QSqlQuery mark = prepared(QStringLiteral("UPDATE entries SET undone = ? WHERE number = ?"));
+        mark.addBindValue(undone ? 1 : 0);
+        mark.addBindValue(number);
+        run(mark);
+        restand(number, undone ? -1 : +1);
+        writeEntry(
+            undone ? EntryKind::Undo : EntryKind::Redo,
+            (undone ? QStringLiteral("undid entry %1 (%2)") : QStringLiteral("redid entry %1 (%2)"))
+                .arg(number)
+                .arg(kind),
+            {}, number);
+        return entryNumbered(number);
+    }
+
     void restand(qint64 entry, int sign) {
         QSqlQuery sharers =
             prepared(QStringLiteral("SELECT character, xp FROM shares WHERE entry = ?"));
@@ -1416,50 +1441,24 @@ Outcome Campaign::levelUp(const QString &name, bool anyway) {
 
 Entry Campaign::undo() {
     return d->changing([&](const State &) {
-        QSqlQuery last = d->prepared(
+        return d->setUndone(
             QStringLiteral("SELECT number, kind FROM entries WHERE undone = 0 AND kind NOT IN "
-                           "('undo', 'redo') ORDER BY number DESC LIMIT 1"));
-        d->run(last);
-        if (!last.next())
-            throw badInput(QStringLiteral("nothing to undo"));
-        const qint64 target = last.value(0).toLongLong();
-        const QString kind = last.value(1).toString();
-        last.finish();
-        QSqlQuery mark =
-            d->prepared(QStringLiteral("UPDATE entries SET undone = 1 WHERE number = ?"));
-        mark.addBindValue(target);
-        d->run(mark);
-        d->restand(target, -1);
-        d->writeEntry(EntryKind::Undo, QStringLiteral("undid entry %1 (%2)").arg(target).arg(kind),
-                      {}, target);
-        return d->entryNumbered(target);
+                           "('undo', 'redo') ORDER BY number DESC LIMIT 1"),
+            true);
     });
 }
 
 Entry Campaign::redo() {
     return d->changing([&](const State &) {
         // Only the undos since the last entry of another kind can be redone, the latest first.
-        QSqlQuery last = d->prepared(
+        return d->setUndone(
             QStringLiteral("SELECT undo.target, target.kind FROM entries AS undo "
                            "JOIN entries AS target ON target.number = undo.target "
                            "WHERE undo.kind = 'undo' AND target.undone = 1 AND undo.number > "
                            "      (SELECT COALESCE(MAX(number), 0) FROM entries WHERE kind NOT IN "
                            "('undo', 'redo')) "
-                           "ORDER BY undo.number DESC LIMIT 1"));
-        d->run(last);
-        if (!last.next())
-            throw badInput(QStringLiteral("nothing to redo"));
-        const qint64 target = last.value(0).toLongLong();
-        const QString kind = last.value(1).toString();
-        last.finish();
-        QSqlQuery mark =
-            d->prepared(QStringLiteral("UPDATE entries SET undone = 0 WHERE number = ?"));
-        mark.addBindValue(target);
-        d->run(mark);
-        d->restand(target, +1);
-        d->writeEntry(EntryKind::Redo, QStringLiteral("redid entry %1 (%2)").arg(target).arg(kind),
-                      {}, target);
-        return d->entryNumbered(target);
+                           "ORDER BY undo.number DESC LIMIT 1"),
+            false);
     });
 }
 
