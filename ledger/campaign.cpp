@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -311,8 +310,8 @@ struct Campaign::Private {
     // is then no longer known whole until it is checked again.
     qint64 wholeAt = -1;
     // The last reading of the party and settings, kept while the file is as it was then:
-    // opening the window asks for it several times (the party table, each preview), and
-    // each reading sums every share of the log. SQLite's data_version tells a commit by any
+    // opening the window asks for it several times (the party table, each preview), and an
+    // older file's reading sums every share of the log. SQLite's data_version tells a commit by any
     // other connection, never one by this connection, so this object counts its own
     // attempted changes, committed or rolled back, too.
     struct KeptReading {
@@ -946,9 +945,6 @@ struct Campaign::Private {
                            "xp = standings.xp + excluded.xp"));
     }
 
-    // After an entry was marked undone (-1) or redone (+1): its sharers' standings take its
-    // XP away or back, and their latest share is the newest that now stands. A character
-    // left with none, their joining undone, has no standing.
     // Inside a change: marks the entry that `target` finds (its number and kind) undone or
     // not, its sharers' standings with it, and logs the undo or redo that did so.
     Entry setUndone(const QString &target, bool undone) {
@@ -974,6 +970,9 @@ struct Campaign::Private {
         return entryNumbered(number);
     }
 
+    // After an entry was marked undone (-1) or redone (+1): its sharers' standings take its
+    // XP away or back, and their latest share is the newest that now stands. A character
+    // left with none, their joining undone, has no standing.
     void restand(qint64 entry, int sign) {
         QSqlQuery sharers =
             prepared(QStringLiteral("SELECT character, xp FROM shares WHERE entry = ?"));

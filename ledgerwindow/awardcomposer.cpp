@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLocale>
-#include <QScrollBar>
 #include <QSpinBox>
 #include <QToolButton>
 

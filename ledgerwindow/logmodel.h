@@ -22,7 +22,6 @@ public:
 
     explicit LogModel(QObject *parent);
 
-    qint64 pageSize() const { return pageSize_; }
     void setPageSize(qint64 entries) { pageSize_ = entries; }
 
     // Reads the newest entries of the campaign afresh, as many as were shown before; none
