@@ -1171,9 +1171,11 @@ struct Campaign::Private {
         const award::Rules rules = state.settings.rules;
         for (const award::Group &group : request.groups) {
             const QString rating = award::challengeRatingText(group.challengeRating);
-            // Known ratings only: both engines index their tables by the rating.
-            if (group.count < 1 || award::challengeRatingFromText(rating, rules) !=
-                                       std::optional(group.challengeRating)) {
+            // Known ratings only: both engines index their tables by the rating. No more
+            // creatures than the award allows, or a share could pass what a file may hold.
+            if (group.count < 1 || group.count > award::mostCreatures ||
+                award::challengeRatingFromText(rating, rules) !=
+                    std::optional(group.challengeRating)) {
                 throw badInput(QStringLiteral("%1 creatures of CR %2: not a group the %3 rules "
                                               "know")
                                    .arg(group.count)

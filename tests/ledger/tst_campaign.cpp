@@ -324,30 +324,40 @@ void TestCampaign::names() {
 
 void TestCampaign::awardSharers_data() {
     QTest::addColumn<int>("challengeRating");
+    QTest::addColumn<int>("creatures");
     QTest::addColumn<Sharers>("sharers");
     QTest::addColumn<QString>("shares");
 
     // The table's cells for CR 5: level 3 1800, level 4 1600, level 5 1500, level 9 675;
     // each sharer gets their own level's cell divided by the number of sharers.
     QTest::newRow("the party shares, not one who left")
-        << 5 << Sharers{} << u"Aria 600, Bram 500, Cyn 225"_qs;
+        << 5 << 1 << Sharers{} << u"Aria 600, Bram 500, Cyn 225"_qs;
     QTest::newRow("only those named, one who left among them")
-        << 5 << only({u"aria"_qs, u"Dov"_qs}) << u"Aria 900, Dov 800"_qs;
-    QTest::newRow("the party without one") << 5 << without({u"Cyn"_qs}) << u"Aria 900, Bram 750"_qs;
+        << 5 << 1 << only({u"aria"_qs, u"Dov"_qs}) << u"Aria 900, Dov 800"_qs;
+    QTest::newRow("the party without one")
+        << 5 << 1 << without({u"Cyn"_qs}) << u"Aria 900, Bram 750"_qs;
     QTest::newRow("an unknown name among those named")
-        << 5 << only({u"Aria"_qs, u"Eve"_qs}) << u"bad input"_qs;
-    QTest::newRow("an unknown name left out") << 5 << without({u"Eve"_qs}) << u"bad input"_qs;
-    QTest::newRow("a name given twice") << 5 << only({u"Aria"_qs, u"ARIA"_qs}) << u"bad input"_qs;
+        << 5 << 1 << only({u"Aria"_qs, u"Eve"_qs}) << u"bad input"_qs;
+    QTest::newRow("an unknown name left out") << 5 << 1 << without({u"Eve"_qs}) << u"bad input"_qs;
+    QTest::newRow("a name given twice")
+        << 5 << 1 << only({u"Aria"_qs, u"ARIA"_qs}) << u"bad input"_qs;
     QTest::newRow("nobody left to share")
-        << 5 << without({u"Aria"_qs, u"Bram"_qs, u"Cyn"_qs}) << u"bad input"_qs;
-    QTest::newRow("a CR the d20 table lacks") << 21 << Sharers{} << u"bad input"_qs;
+        << 5 << 1 << without({u"Aria"_qs, u"Bram"_qs, u"Cyn"_qs}) << u"bad input"_qs;
+    QTest::newRow("a CR the d20 table lacks") << 21 << 1 << Sharers{} << u"bad input"_qs;
     // Level 9 at CR 1 has no award in the table: Cyn gets 0.
     QTest::newRow("a sharer for whom the table has none gets 0")
-        << 1 << only({u"Aria"_qs, u"Cyn"_qs}) << u"Aria 150, Cyn 0"_qs;
+        << 1 << 1 << only({u"Aria"_qs, u"Cyn"_qs}) << u"Aria 150, Cyn 0"_qs;
+    // 25 times 1800 is 45000; one level at a time, level 3 (3000 XP) stops one short of
+    // level 5 (10000), so 6999 are given and 38001 withheld.
+    QTest::newRow("25 creatures, the most a group holds")
+        << 5 << 25 << only({u"Aria"_qs}) << u"Aria 6999 (withheld 38001)"_qs;
+    QTest::newRow("26 creatures are more than a group holds")
+        << 5 << 26 << only({u"Aria"_qs}) << u"bad input"_qs;
 }
 
 void TestCampaign::awardSharers() {
     QFETCH(int, challengeRating);
+    QFETCH(int, creatures);
     QFETCH(Sharers, sharers);
     QFETCH(QString, shares);
     Campaign campaign(newFile());
@@ -358,11 +368,13 @@ void TestCampaign::awardSharers() {
     campaign.leave(u"Dov"_qs);
     const QString before = party(campaign);
     const qint64 entries = campaign.entryCount();
-    QCOMPARE(given([&] { return campaign.previewAward(awardOf(challengeRating, 1, sharers)); }),
-             shares);
+    QCOMPARE(
+        given([&] { return campaign.previewAward(awardOf(challengeRating, creatures, sharers)); }),
+        shares);
     QCOMPARE(campaign.entryCount(), entries);
     QCOMPARE(party(campaign), before);
-    QCOMPARE(given([&] { return campaign.award(awardOf(challengeRating, 1, sharers)); }), shares);
+    QCOMPARE(given([&] { return campaign.award(awardOf(challengeRating, creatures, sharers)); }),
+             shares);
     QCOMPARE(campaign.entryCount(), shares == u"bad input" ? entries : entries + 1);
 }
 
