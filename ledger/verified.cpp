@@ -42,7 +42,12 @@ QList<QByteArray> lines() {
 } // namespace
 
 std::optional<Stamp> stampOf(const QString &path) {
+    // A write-ahead log left beside the file by another program holds commits that the file
+    // itself does not show yet: such a file has no state of its own to vouch for.
     struct stat status {};
+    if (::stat(QFile::encodeName(path + QStringLiteral("-wal")).constData(), &status) == 0 &&
+        status.st_size > 0)
+        return std::nullopt;
     if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
     return Stamp{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size),

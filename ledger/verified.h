@@ -24,6 +24,7 @@ struct Stamp {
     friend bool operator==(const Stamp &, const Stamp &) = default;
 };
 
+// None for a file that is not there, or whose write-ahead log holds commits beside it.
 std::optional<Stamp> stampOf(const QString &path);
 
 // Whether the file was found whole in this very state.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -219,6 +220,7 @@ private slots:
     void unfinishedChangeInAReadOnlyFolder();
     void changedElsewhere();
     void aChangeVouchesOnlyForWhatItSaw();
+    void commitsLeftInAWriteAheadLogAreChecked();
     void readingsFollowEveryChange_data();
     void readingsFollowEveryChange();
     void lockedLongerThanTheWait();
@@ -1217,6 +1219,27 @@ void TestCampaign::aChangeVouchesOnlyForWhatItSaw() {
     const std::optional<ledger::verified::Stamp> changed = ledger::verified::stampOf(clean);
     QVERIFY(changed);
     QVERIFY(ledger::verified::isKnown(clean, *changed));
+}
+
+// Commits that another program leaves in a write-ahead log beside the file change what the
+// file holds without changing the file itself: it is checked again, not taken as known.
+void TestCampaign::commitsLeftInAWriteAheadLogAreChecked() {
+    const QString file = newFile();
+    Campaign(file).add(u"Aria"_qs, 1);
+    RawFile raw(file);
+    QCOMPARE(raw.value(u"PRAGMA journal_mode = WAL"_qs), u"wal"_qs);
+    QCOMPARE(party(Campaign(file)), u"Aria 1 0"_qs);
+    // Still open, the other program keeps its commit in the log.
+    QVERIFY(raw.exec(u"UPDATE standings SET xp = xp + 5"_qs));
+    QVERIFY(QFileInfo(file + u"-wal"_qs).size() > 0);
+    try {
+        const QString read = party(Campaign(file));
+        QFAIL(qPrintable(u"the altered file was trusted: "_qs + read));
+    } catch (const Error &error) {
+        QCOMPARE(error.kind(), Error::Kind::FileProblem);
+        QVERIFY2(error.message().contains(u"standing does not match their shares"_qs),
+                 qPrintable(error.message()));
+    }
 }
 
 void TestCampaign::readingsFollowEveryChange_data() {
