@@ -37,9 +37,7 @@ bool make(const QString &file, int entries) {
     if (!database.open())
         return false;
     QSqlQuery query(database);
-    QStringList statements = ledger::schema::createStatements();
-    for (int from = 1; from < ledger::schema::currentVersion; ++from)
-        statements += ledger::schema::upgradeStatements(from);
+    const QStringList statements = ledger::schema::statementsUpTo(ledger::schema::currentVersion);
     if (!run(query, QStringLiteral("PRAGMA journal_mode = DELETE")) ||
         !run(query, QStringLiteral("BEGIN")))
         return false;

@@ -666,19 +666,17 @@ struct Campaign::Private {
             QFile::remove(made);
             QFile::remove(made + QStringLiteral("-journal"));
         };
+        std::optional<std::invoke_result_t<Change, const State &>> result;
         try {
             connect(made, false);
             run(QStringLiteral("PRAGMA journal_mode = DELETE"));
             run(QStringLiteral("BEGIN IMMEDIATE"));
-            QStringList statements = schema::createStatements();
-            for (int from = 1; from < schema::currentVersion; ++from)
-                statements += schema::upgradeStatements(from);
-            for (const QString &statement : std::as_const(statements))
+            for (const QString &statement : schema::statementsUpTo(schema::currentVersion))
                 run(statement);
             run(QStringLiteral("PRAGMA application_id = %1").arg(schema::applicationId));
             run(QStringLiteral("PRAGMA user_version = %1").arg(schema::currentVersion));
             exists = true;
-            auto result = change(loadState());
+            result = change(loadState());
             run(QStringLiteral("COMMIT"));
             detach();
             exists = false;
@@ -696,15 +694,20 @@ struct Campaign::Private {
                                       .arg(QString::fromLocal8Bit(std::strerror(error))));
             }
             QFile::remove(made);
-            if (!syncDirectory(target.absolutePath()))
-                throw fileProblem(QStringLiteral("its folder could not be written to the disk"));
-            attach();
-            return result;
         } catch (...) {
             exists = false;
             discard();
             throw;
         }
+        // In place from here on: the campaign is there, with the change, whatever comes next.
+        const bool synced = syncDirectory(target.absolutePath());
+        attach();
+        if (!synced) {
+            throw fileProblem(QStringLiteral("was created with the change, but its folder could "
+                                             "not be written to the disk: a power cut could "
+                                             "still lose it"));
+        }
+        return std::move(*result);
     }
 
     State loadState(bool withMembers = true) const {

@@ -66,6 +66,13 @@ QStringList upgradeStatements(int fromVersion) {
     return {};
 }
 
+QStringList statementsUpTo(int version) {
+    QStringList statements = createStatements();
+    for (int from = 1; from < version; ++from)
+        statements += upgradeStatements(from);
+    return statements;
+}
+
 QString standingsFromShares() {
     return QStringLiteral(
         "SELECT shares.character AS character, MAX(shares.entry) AS latest, "
@@ -108,10 +115,7 @@ QStringList expectedSchema(int version) {
         memory.setDatabaseName(QStringLiteral(":memory:"));
         bool ok = memory.open();
         QSqlQuery query(memory);
-        QStringList statements = createStatements();
-        for (int from = 1; from < version; ++from)
-            statements += upgradeStatements(from);
-        for (const QString &statement : std::as_const(statements))
+        for (const QString &statement : statementsUpTo(version))
             ok = ok && query.exec(statement);
         query.finish();
         if (ok)

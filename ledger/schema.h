@@ -22,6 +22,10 @@ QStringList createStatements();
 // The statements that take a file of the version to the next one.
 QStringList upgradeStatements(int fromVersion);
 
+// The statements that build an empty file of the version: the first version's, then each
+// upgrade in turn, so that a new file is built as an upgraded one is.
+QStringList statementsUpTo(int version);
+
 // Each character's standing as the shares make it, one row per character who has a share
 // in an entry that is not undone: (character, latest, xp), the number of their latest such
 // entry and the sum of the XP of all their such shares. What the standings table holds.
