@@ -407,28 +407,9 @@ RatedAward ratedAward(award::Rules rules, const award::Party &party,
 void writeText(QTextStream &out, const award::Party &party, const QList<award::Group> &groups,
                const RatedAward &rated) {
     const award::EncounterAward &result = rated.award;
-    const bool pathfinder = rated.rules == award::Rules::Pathfinder;
     out << award::awardLine(party, groups, result) << '\n';
-    if (pathfinder)
-        out << "CR " << award::challengeRatingText(rated.encounterChallengeRating)
-            << " encounter\n";
-    else if (result.encounterLevel)
-        out << "EL " << *result.encounterLevel << '\n';
-    else
-        out << "EL below 1\n";
-    for (qsizetype i = 0; i < groups.size(); ++i) {
-        for (const award::LevelWithoutAward &without : result.groups.at(i).withoutAward) {
-            out << "No award for " << award::creaturesText(groups.at(i));
-            // Pathfinder leaves a group out by the party's average level, not a character's.
-            if (pathfinder) {
-                out << " at average party level " << without.level << ": "
-                    << reasonText(without.reason) << " for the party\n";
-            } else {
-                out << " at level " << without.level << ": " << reasonText(without.reason)
-                    << " for the level\n";
-            }
-        }
-    }
+    writeRatingAndWithout(out, rated.rules, result.encounterLevel, rated.encounterChallengeRating,
+                          groups, result.groups);
     for (qsizetype i = 0; i < result.characters.size(); ++i) {
         const award::CharacterAward &character = result.characters.at(i);
         out << "Character " << i + 1 << ", level " << character.level << ": ";
@@ -609,6 +590,31 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err) {
     if (writeHeldOutput(output, out, err) != Success)
         return Failure;
     return status;
+}
+
+void writeRatingAndWithout(QTextStream &out, award::Rules rules, std::optional<int> encounterLevel,
+                           const award::ChallengeRating &encounterChallengeRating,
+                           const QList<award::Group> &groups,
+                           const QList<award::GroupAward> &results) {
+    const bool pathfinder = rules == award::Rules::Pathfinder;
+    if (pathfinder)
+        out << "CR " << award::challengeRatingText(encounterChallengeRating) << " encounter\n";
+    else if (encounterLevel)
+        out << "EL " << *encounterLevel << '\n';
+    else
+        out << "EL below 1\n";
+    for (qsizetype i = 0; i < groups.size() && i < results.size(); ++i) {
+        for (const award::LevelWithoutAward &without : results.at(i).withoutAward) {
+            const QString reason = reasonText(without.reason);
+            out << "No award for " << award::creaturesText(groups.at(i));
+            // Pathfinder leaves a group out by the party's average level, not a character's.
+            if (pathfinder)
+                out << " at average party level " << without.level << ": " << reason
+                    << " for the party\n";
+            else
+                out << " at level " << without.level << ": " << reason << " for the level\n";
+        }
+    }
 }
 
 int writeHeldOutput(const QString &output, QTextStream &out, QTextStream &err) {

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "encounter.h"
+#include "rules.h"
+
 #include <QCommandLineOption>
 #include <QStringList>
+
+#include <optional>
 
 class QCommandLineParser;
 
@@ -42,6 +47,14 @@ struct ParseProblem {
 };
 ParseProblem parseProblem(const QCommandLineParser &parser,
                           const QList<QCommandLineOption> &options, const QStringList &arguments);
+
+// How the rules rate an encounter ("EL 7", "CR 5 encounter"), a line, then a line for each
+// group that gives no award at a level, under d20 a character's, under Pathfinder the
+// party's average: for both the award command and the ledger's.
+void writeRatingAndWithout(QTextStream &out, award::Rules rules, std::optional<int> encounterLevel,
+                           const award::ChallengeRating &encounterChallengeRating,
+                           const QList<award::Group> &groups,
+                           const QList<award::GroupAward> &results);
 
 // The award command's options, as --name, in the order its help lists them.
 QStringList awardOptions();

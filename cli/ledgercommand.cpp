@@ -156,11 +156,6 @@ void writeShares(QTextStream &out, const ledger::Outcome &outcome) {
     }
 }
 
-QString reasonText(award::NoAward reason) {
-    return reason == award::NoAward::TooStrong ? QStringLiteral("too strong")
-                                               : QStringLiteral("too weak");
-}
-
 // East Asian wide and fullwidth characters, and emoji, take two columns of a terminal.
 bool isWide(char32_t c) {
     static constexpr std::pair<char32_t, char32_t> wide[] = {
@@ -436,20 +431,10 @@ QList<Command> commands() {
              request.note = onlyValue(parser, QStringLiteral("note"));
              const ledger::Outcome outcome = campaign.award(request);
              writeShares(out, outcome);
-             if (outcome.encounterLevel)
-                 out << "EL " << *outcome.encounterLevel << '\n';
-             else if (outcome.encounterChallengeRating)
-                 out << "CR " << award::challengeRatingText(*outcome.encounterChallengeRating)
-                     << " encounter\n";
-             else
-                 out << "EL below 1\n";
-             for (qsizetype i = 0; i < outcome.groups.size(); ++i) {
-                 for (const award::LevelWithoutAward &none : outcome.groups.at(i).withoutAward) {
-                     out << "No award for " << award::creaturesText(request.groups.at(i))
-                         << " at level " << none.level << ": " << reasonText(none.reason)
-                         << " for the level\n";
-                 }
-             }
+             writeRatingAndWithout(
+                 out, outcome.rules, outcome.encounterLevel,
+                 outcome.encounterChallengeRating.value_or(award::ChallengeRating{}),
+                 request.groups, outcome.groups);
          }},
         {QStringLiteral("grant"),
          QStringLiteral("Ad-hoc or story XP with a reason: XP to each of them, or with --split "

@@ -238,6 +238,15 @@ void TestLedgerCommand::commands_data() {
         << u"award --cr 12 --creatures 2"_qs
         << u"A: 9600 XP, total 45600\nB: 9600 XP, total 45600\nC: 9600 XP, total 45600\n"
            "D: 9600 XP, total 45600\nCR 14 encounter\n"_qs;
+    // 19,200 for CR 12 among four; CR 1 is 11 below the average party level of 12, worth
+    // nothing. Each started at d20's 66,000 for level 12.
+    QTest::newRow("a Pathfinder group left out by the party's average level")
+        << QStringList{u"add A --level 12"_qs, u"add B --level 12"_qs, u"add C --level 12"_qs,
+                       u"add D --level 12"_qs, u"settings --rules pathfinder"_qs}
+        << u"award --group 12x1 --group 1x1"_qs
+        << u"A: 4800 XP, total 70800\nB: 4800 XP, total 70800\nC: 4800 XP, total 70800\n"
+           "D: 4800 XP, total 70800\nCR 12 encounter\nNo award for 1 creature of CR 1 at "
+           "average party level 12: too weak for the party\n"_qs;
     QTest::newRow("a Pathfinder story award")
         << QStringList{u"add A --level 9"_qs, u"add B --level 9"_qs, u"add C --level 9"_qs,
                        u"add D --level 9"_qs, u"settings --rules pathfinder"_qs}
