@@ -301,11 +301,13 @@ void log(const ledger::Campaign &campaign, bool json, QTextStream &out) {
         return;
     }
     constexpr qint64 page = 1000;
-    const qint64 count = campaign.entryCount();
-    for (qint64 offset = 0; offset < count; offset += page) {
-        for (const ledger::Entry &entry : campaign.entries(offset, page))
-            writeEntry(out, entry);
-    }
+    campaign.readAtOnce([&] {
+        const qint64 count = campaign.entryCount();
+        for (qint64 offset = 0; offset < count; offset += page) {
+            for (const ledger::Entry &entry : campaign.entries(offset, page))
+                writeEntry(out, entry);
+        }
+    });
 }
 
 void writeSettings(QTextStream &out, const ledger::Settings &settings) {

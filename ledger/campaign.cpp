@@ -311,8 +311,8 @@ struct Campaign::Private {
     qint64 wholeAt = -1;
     // The last reading of the party and settings, kept while the file is as it was then:
     // opening the window asks for it several times (the party table, each preview), and an
-    // older file's reading sums every share of the log. SQLite's data_version tells a commit by any
-    // other connection, never one by this connection, so this object counts its own
+    // older file's reading sums every share of the log. SQLite's data_version tells a commit
+    // by any other connection, never one by this connection, so this object counts its own
     // attempted changes, committed or rolled back, too.
     struct KeptReading {
         State state;
@@ -321,6 +321,8 @@ struct Campaign::Private {
     };
     std::optional<KeptReading> kept;
     quint64 ownChanges = 0;
+    // How deep the readings under way are nested: the outermost holds the read transaction.
+    mutable int readings = 0;
 
     ~Private() { detach(); }
 
@@ -583,17 +585,38 @@ struct Campaign::Private {
     template<typename Read> auto reading(Read read) {
         if (!exists)
             return read(State{});
-        run(QStringLiteral("BEGIN"));
         try {
-            const qint64 now = single(QStringLiteral("PRAGMA data_version")).toLongLong();
-            if (!kept || kept->dataVersion != now || kept->ownChanges != ownChanges)
-                kept = KeptReading{loadState(), now, ownChanges};
-            auto result = read(std::as_const(kept->state));
-            run(QStringLiteral("COMMIT"));
-            return result;
+            return snapshot([&] {
+                const qint64 now = single(QStringLiteral("PRAGMA data_version")).toLongLong();
+                if (!kept || kept->dataVersion != now || kept->ownChanges != ownChanges)
+                    kept = KeptReading{loadState(), now, ownChanges};
+                return read(std::as_const(kept->state));
+            });
         } catch (...) {
             kept.reset();
-            rollback();
+            throw;
+        }
+    }
+
+    // One read transaction for everything `read` reads, readings inside it included, so that
+    // all of it comes from one state of the file whatever other programs commit meanwhile.
+    template<typename Read> auto snapshot(Read read) const {
+        if (readings++ == 0) {
+            try {
+                run(QStringLiteral("BEGIN"));
+            } catch (...) {
+                --readings;
+                throw;
+            }
+        }
+        try {
+            auto result = read();
+            if (--readings == 0)
+                run(QStringLiteral("COMMIT"));
+            return result;
+        } catch (...) {
+            if (--readings == 0)
+                rollback();
             throw;
         }
     }
@@ -1019,20 +1042,6 @@ struct Campaign::Private {
         query.addBindValue(std::max<qint64>(0, offset));
         return entriesOf(query);
     }
-    // The entries and their shares as one reading, without working out the party.
-    template<typename Read> QList<Entry> logPage(Read read) const {
-        if (!exists)
-            return {};
-        run(QStringLiteral("BEGIN"));
-        try {
-            QList<Entry> page = read();
-            run(QStringLiteral("COMMIT"));
-            return page;
-        } catch (...) {
-            rollback();
-            throw;
-        }
-    }
     QList<Entry> entriesBefore(qint64 before, qint64 limit) const {
         if (!exists || limit <= 0)
             return {};
@@ -1313,12 +1322,26 @@ qint64 Campaign::entryCount() const {
     return d->single(QStringLiteral("SELECT COUNT(*) FROM entries")).toLongLong();
 }
 
+// The entries and their shares as one reading, without working out the party.
 QList<Entry> Campaign::entries(qint64 offset, qint64 limit) const {
-    return d->logPage([&] { return d->entries(offset, limit); });
+    if (!d->exists)
+        return {};
+    return d->snapshot([&] { return d->entries(offset, limit); });
 }
 
 QList<Entry> Campaign::entriesBefore(qint64 before, qint64 limit) const {
-    return d->logPage([&] { return d->entriesBefore(before, limit); });
+    if (!d->exists)
+        return {};
+    return d->snapshot([&] { return d->entriesBefore(before, limit); });
+}
+
+void Campaign::readAtOnce(const std::function<void()> &read) const {
+    if (!d->exists)
+        return read();
+    d->snapshot([&] {
+        read();
+        return true;
+    });
 }
 
 Outcome Campaign::previewAward(const AwardRequest &request) const {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -249,6 +250,10 @@ public:
     // The whole campaign for a spreadsheet (CSV, one row per share), a script (JSON, as
     // `ledger log --json`) or a forum post (Markdown, the party then the log).
     QString exported(ExportFormat format) const;
+
+    // Runs `read`, and every reading it makes of this campaign, on one state of the file,
+    // whatever other programs commit meanwhile: a whole log read a page at a time, an export.
+    void readAtOnce(const std::function<void()> &read) const;
 
 private:
     struct Private;

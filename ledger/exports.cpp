@@ -163,15 +163,22 @@ QString markdown(const Campaign &campaign) {
 } // namespace
 
 QString Campaign::exported(ExportFormat format) const {
-    switch (format) {
-    case ExportFormat::Csv:
-        return csv(*this);
-    case ExportFormat::Json:
-        return json(*this);
-    case ExportFormat::Markdown:
-        break;
-    }
-    return markdown(*this);
+    // The party and every page of the log from one state of the file.
+    QString text;
+    readAtOnce([&] {
+        switch (format) {
+        case ExportFormat::Csv:
+            text = csv(*this);
+            return;
+        case ExportFormat::Json:
+            text = json(*this);
+            return;
+        case ExportFormat::Markdown:
+            break;
+        }
+        text = markdown(*this);
+    });
+    return text;
 }
 
 } // namespace ledger
