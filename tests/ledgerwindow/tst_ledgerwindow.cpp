@@ -385,7 +385,9 @@ private Q_SLOTS:
         const qint64 entries = window.campaign()->entryCount();
         // Bren may not take Ærin's name in another letter case.
         party->setData(party->index(1, PartyModel::Name), "ærin", Qt::EditRole);
-        QTRY_VERIFY(!window.statusText().startsWith("Ærin is now"));
+        // The rename is queued: wait for its refusal, not for a status it has not yet changed.
+        QTRY_VERIFY2(window.statusText().contains("already has a character named"),
+                     qPrintable(window.statusText()));
         QCOMPARE(cell(party, 1, PartyModel::Name), "Bren");
         QCOMPARE(window.campaign()->entryCount(), entries);
     }
