@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -142,13 +143,35 @@ bool isOwnPalette(const QPalette &palette) {
 }
 
 QColor reaching(const QColor &color, const QColor &background, double least) {
+    // The same few pairs are asked for at every paint (a focus frame, a ready marker), and a
+    // search measures up to 512 shades: the latest answers are kept.
+    struct Answer {
+        quint64 color;
+        quint64 background;
+        double least;
+        QColor result;
+    };
+    thread_local std::array<std::optional<Answer>, 16> answers;
+    thread_local std::size_t next = 0;
+    const quint64 asked = color.rgba64();
+    const quint64 ground = background.rgba64();
+    for (const std::optional<Answer> &answer : answers) {
+        if (answer && answer->color == asked && answer->background == ground &&
+            answer->least == least)
+            return answer->result;
+    }
     const int darker = leastShare(color, Qt::black, background, least);
     const int lighter = leastShare(color, Qt::white, background, least);
+    QColor result;
     if (darker < 0 && lighter < 0)
-        return starkest(background);
-    if (lighter < 0 || (darker >= 0 && darker <= lighter))
-        return mixed(color, Qt::black, darker);
-    return mixed(color, Qt::white, lighter);
+        result = starkest(background);
+    else if (lighter < 0 || (darker >= 0 && darker <= lighter))
+        result = mixed(color, Qt::black, darker);
+    else
+        result = mixed(color, Qt::white, lighter);
+    answers[next] = Answer{asked, ground, least, result};
+    next = (next + 1) % answers.size();
+    return result;
 }
 
 QColor readableOn(const QColor &color, const QPalette &palette, const QColor &background) {

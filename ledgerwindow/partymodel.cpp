@@ -117,7 +117,7 @@ QVariant PartyModel::data(const QModelIndex &index, int role) const {
         break;
     case Qt::BackgroundRole:
         if (column == Ready && character->readyFor)
-            return readyGround();
+            return withReadableHighlight(QGuiApplication::palette()).brush(QPalette::Highlight);
         break;
     case Qt::ForegroundRole:
         if (column == Ready && character->readyFor)
@@ -127,19 +127,6 @@ QVariant PartyModel::data(const QModelIndex &index, int role) const {
         break;
     }
     return {};
-}
-
-QColor PartyModel::readyGround() const {
-    const QPalette palette = QGuiApplication::palette();
-    const QRgb from[2] = {palette.color(QPalette::Highlight).rgba(),
-                          palette.color(QPalette::HighlightedText).rgba()};
-    if (!ground_.isValid() || from[0] != groundFrom_[0] || from[1] != groundFrom_[1]) {
-        ground_ = reaching(palette.color(QPalette::Highlight),
-                           palette.color(QPalette::HighlightedText), readableContrast);
-        groundFrom_[0] = from[0];
-        groundFrom_[1] = from[1];
-    }
-    return ground_;
 }
 
 QVariant PartyModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -3,7 +3,6 @@
 #include "campaign.h"
 
 #include <QAbstractTableModel>
-#include <QColor>
 #include <QList>
 
 // The characters of a campaign as a table: those in the party, or those who have left. The
@@ -36,14 +35,7 @@ Q_SIGNALS:
     void levelUpRequested(const QString &name);
 
 private:
-    // The ready marker's ground, the palette's highlight shaded to read: worked out again only
-    // when the palette's highlight pair changes, since finding the shade takes many contrast
-    // measurements and a view asks for the colour at every paint and every measuring.
-    QColor readyGround() const;
-
     bool inParty_;
     bool readOnly_ = false;
     QList<ledger::Character> characters_;
-    mutable QRgb groundFrom_[2] = {0, 0};
-    mutable QColor ground_;
 };
