@@ -14,18 +14,6 @@
 
 namespace {
 
-// Every Challenge Rating either rule set could know, lowest first; the rules decide which of
-// them they take.
-QList<award::ChallengeRating> candidateChallengeRatings() {
-    QList<award::ChallengeRating> candidates;
-    for (auto denominator = award::fractionDenominators.rbegin();
-         denominator != award::fractionDenominators.rend(); ++denominator)
-        candidates.append({1, *denominator});
-    for (int rating = 1; rating <= 30; ++rating)
-        candidates.append({rating, 1});
-    return candidates;
-}
-
 QString xpText(qint64 xp) {
     return QLocale().toString(xp);
 }
@@ -56,12 +44,11 @@ AwardComposer::AwardComposer(QWidget *parent)
 void AwardComposer::fillChallengeRatings(QComboBox *box,
                                          const award::ChallengeRating &selected) const {
     const QSignalBlocker blocker(box);
-    QStringList texts;
-    for (const award::ChallengeRating &candidate : candidateChallengeRatings()) {
-        const QString text = award::challengeRatingText(candidate);
-        if (award::challengeRatingFromText(text, rules_))
-            texts.append(text);
-    }
+    // The rules' own ratings, lowest first: the fractions from the smallest up, then whole.
+    QStringList texts = award::fractionTexts(rules_);
+    std::reverse(texts.begin(), texts.end());
+    for (int rating = 1; rating <= award::highestChallengeRating(rules_); ++rating)
+        texts.append(QString::number(rating));
     // One insertion for the list, not one for each rating.
     box->clear();
     box->addItems(texts);
@@ -76,7 +63,7 @@ AwardComposer::Row AwardComposer::addRow(const award::ChallengeRating &challenge
     layout->setContentsMargins(0, 0, 0, 0);
     auto *countText = new QLabel(QStringLiteral("Creatures"), row.widget);
     row.count = new QSpinBox(row.widget);
-    row.count->setRange(1, mostCreatures);
+    row.count->setRange(1, award::mostCreatures);
     row.count->setValue(count);
     countText->setBuddy(row.count);
     auto *ratingText = new QLabel(QStringLiteral("of CR"), row.widget);

@@ -17,9 +17,6 @@ class AwardComposer : public QWidget, private Ui::AwardComposer {
     Q_DISABLE_COPY(AwardComposer)
 
 public:
-    // The most creatures of one kind in a group, as on the calculator's slider.
-    static constexpr int mostCreatures = 25;
-
     explicit AwardComposer(QWidget *parent = nullptr);
 
     // The Challenge Ratings offered are the rules' own.
