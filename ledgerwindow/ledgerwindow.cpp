@@ -367,11 +367,15 @@ void LedgerWindow::updateActions() {
     grantComposer->setRecordingAllowed(writable);
 }
 
-QString LedgerWindow::chosenCharacter(bool *inParty) const {
+QTableView *LedgerWindow::chosenView() const {
     // The departed list counts when it has the focus; otherwise the party's chosen row.
     const bool departed = departedView->hasFocus() && departedView->currentIndex().isValid();
-    const QTableView *view = departed ? departedView : partyView;
-    const PartyModel *model = departed ? departedModel_ : partyModel_;
+    return departed ? departedView : partyView;
+}
+
+QString LedgerWindow::chosenCharacter(bool *inParty) const {
+    const QTableView *view = chosenView();
+    const PartyModel *model = view == departedView ? departedModel_ : partyModel_;
     const ledger::Character *character = model->characterAt(view->currentIndex().row());
     if (inParty)
         *inParty = character && character->inParty;
@@ -705,8 +709,7 @@ void LedgerWindow::settingsFromDialog() {
 }
 
 void LedgerWindow::renameChosen() {
-    const bool departed = departedView->hasFocus() && departedView->currentIndex().isValid();
-    QTableView *view = departed ? departedView : partyView;
+    QTableView *view = chosenView();
     const QModelIndex current = view->currentIndex();
     if (!current.isValid())
         return;

@@ -94,6 +94,7 @@ private:
     static QString sharesSaid(const ledger::Outcome &outcome);
     void tell(const QString &message);
     QStringList newlyReady();
+    QTableView *chosenView() const;
     QString chosenCharacter(bool *inParty = nullptr) const;
 
     void newCampaign();
