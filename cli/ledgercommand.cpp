@@ -417,7 +417,8 @@ QList<Command> commands() {
                   .arg(ratingsText(award::Rules::D20), ratingsText(award::Rules::Pathfinder)),
               QStringLiteral("CR")),
           valueOption(QStringLiteral("creatures"),
-                      QStringLiteral("How many creatures, 1 to 25; one if not given."),
+                      QStringLiteral("How many creatures, 1 to %1; one if not given.")
+                          .arg(award::mostCreatures),
                       QStringLiteral("K")),
           valueOption(QStringLiteral("group"),
                       QStringLiteral("COUNT creatures of Challenge Rating CR, such as 12x2 or "
@@ -472,8 +473,8 @@ QList<Command> commands() {
                  throw BadLedgerArgument{QStringLiteral("a story award is always divided; "
                                                         "--split goes with XP")};
              if (!request.story)
-                 request.xp =
-                     integer(words.at(0), QStringLiteral("the XP"), -100'000'000, 100'000'000);
+                 request.xp = integer(words.at(0), QStringLiteral("the XP"), -ledger::largestGrant,
+                                      ledger::largestGrant);
              request.split = parser.isSet(QStringLiteral("split"));
              request.note = onlyValue(parser, QStringLiteral("note"));
              if (!party)

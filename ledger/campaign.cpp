@@ -1235,9 +1235,9 @@ struct Campaign::Private {
             throw badInput(QStringLiteral("story awards follow Pathfinder's rules; this "
                                           "campaign follows d20"));
         }
-        if (!request.story && (request.xp < -maximumGrant || request.xp > maximumGrant)) {
+        if (!request.story && (request.xp < -largestGrant || request.xp > largestGrant)) {
             throw badInput(
-                QStringLiteral("a grant must be %1 to %2 XP").arg(-maximumGrant).arg(maximumGrant));
+                QStringLiteral("a grant must be %1 to %2 XP").arg(-largestGrant).arg(largestGrant));
         }
         const QList<const Member *> members = sharers(state, request.sharers);
         qint64 total = request.split ? request.xp : request.xp * members.size();
@@ -1259,8 +1259,6 @@ struct Campaign::Private {
         planned.note = note;
         return planned;
     }
-
-    static constexpr qint64 maximumGrant = 100'000'000;
 };
 
 QString Campaign::defaultPath() {

@@ -44,6 +44,9 @@ private:
 // The longest name, in characters, after trimming.
 inline constexpr int longestName = 64;
 
+// The most XP a grant gives each, or takes away as a penalty.
+inline constexpr qint64 largestGrant = 100'000'000;
+
 struct Settings {
     // A positive share stops 1 XP short of the character's level + 2; the rest is withheld.
     bool oneLevelAtATime = true;
