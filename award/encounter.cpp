@@ -73,6 +73,10 @@ QStringList challengeRatingTexts() {
     return texts + fractionTexts();
 }
 
+QString noAwardText(NoAward reason) {
+    return reason == NoAward::TooStrong ? QStringLiteral("too strong") : QStringLiteral("too weak");
+}
+
 QString challengeRatingText(ChallengeRating challengeRating) {
     if (challengeRating.denominator == 1)
         return QString::number(challengeRating.rating);

@@ -61,6 +61,9 @@ struct Party {
 // The two markers a cell may hold instead of an award.
 enum class NoAward { TooStrong, TooWeak };
 
+// "too strong" or "too weak": why a group gives no award, as the messages say it.
+QString noAwardText(NoAward reason);
+
 struct LevelWithoutAward {
     int level = 1;
     NoAward reason = NoAward::TooStrong;

@@ -378,11 +378,6 @@ BadArgument parseError(const QCommandLineParser &parser, const Options &options,
     return {problem.argument, problem.problem};
 }
 
-QString reasonText(award::NoAward reason) {
-    return reason == award::NoAward::TooStrong ? QStringLiteral("too strong")
-                                               : QStringLiteral("too weak");
-}
-
 QJsonValue xpValue(std::optional<qint64> xp) {
     return xp ? QJsonValue(*xp) : QJsonValue(QJsonValue::Null);
 }
@@ -446,8 +441,8 @@ void writeJson(QTextStream &out, const award::Party &party, const QList<award::G
             // Per character, a group can be too strong for one and too weak for another.
             QStringList reasons;
             for (const award::LevelWithoutAward &without : given.withoutAward) {
-                if (!reasons.contains(reasonText(without.reason)))
-                    reasons.append(reasonText(without.reason));
+                if (!reasons.contains(award::noAwardText(without.reason)))
+                    reasons.append(award::noAwardText(without.reason));
             }
             group.insert(u"reason", reasons.join(QStringLiteral(" or ")));
         }
@@ -605,7 +600,7 @@ void writeRatingAndWithout(QTextStream &out, award::Rules rules, std::optional<i
         out << "EL below 1\n";
     for (qsizetype i = 0; i < groups.size() && i < results.size(); ++i) {
         for (const award::LevelWithoutAward &without : results.at(i).withoutAward) {
-            const QString reason = reasonText(without.reason);
+            const QString reason = award::noAwardText(without.reason);
             out << "No award for " << award::creaturesText(groups.at(i));
             // Pathfinder leaves a group out by the party's average level, not a character's.
             if (pathfinder)

@@ -220,9 +220,7 @@ void AwardComposer::showOutcome(const ledger::Outcome &outcome) {
         for (const award::LevelWithoutAward &without : outcome.groups[i].withoutAward)
             levels.append(QStringLiteral("level %1 (%2)")
                               .arg(without.level)
-                              .arg(without.reason == award::NoAward::TooStrong
-                                       ? QStringLiteral("too strong")
-                                       : QStringLiteral("too weak")));
+                              .arg(award::noAwardText(without.reason)));
         if (!levels.isEmpty())
             lines.append(
                 QStringLiteral("%1 give nothing at %2")
