@@ -102,16 +102,21 @@ struct FocusReading {
     int needed = 0;
 };
 
-inline FocusReading readFocus(const QImage &before, const QImage &after) {
-    FocusReading reading{0, before.width() + before.height()};
-    for (int y = 0; y < before.height(); ++y) {
-        for (int x = 0; x < before.width(); ++x) {
+// The pixels of an area that changed by 3:1 or more from one picture to the other.
+inline int changedPixels(const QImage &before, const QImage &after, const QRect &area) {
+    int changed = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
             if (contrastRatio(QColor::fromRgb(before.pixel(x, y)),
                               QColor::fromRgb(after.pixel(x, y))) >= distinctContrast)
-                ++reading.changed;
+                ++changed;
         }
     }
-    return reading;
+    return changed;
+}
+
+inline FocusReading readFocus(const QImage &before, const QImage &after) {
+    return {changedPixels(before, after, before.rect()), before.width() + before.height()};
 }
 
 inline QString failures(const QList<Reading> &readings, double least) {

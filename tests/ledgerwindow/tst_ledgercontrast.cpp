@@ -55,15 +55,7 @@ const std::pair<const char *, QPalette (*)()> palettes[] = {
 QString sidesWithoutRing(const QImage &before, const QImage &after) {
     constexpr int band = 4;
     const auto changedIn = [&](const QRect &strip) {
-        int changed = 0;
-        for (int y = strip.top(); y <= strip.bottom(); ++y) {
-            for (int x = strip.left(); x <= strip.right(); ++x) {
-                if (contrastRatio(QColor::fromRgb(before.pixel(x, y)),
-                                  QColor::fromRgb(after.pixel(x, y))) >= distinctContrast)
-                    ++changed;
-            }
-        }
-        return changed;
+        return changedPixels(before, after, strip);
     };
     const int w = before.width();
     const int h = before.height();
