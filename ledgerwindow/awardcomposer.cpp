@@ -2,6 +2,7 @@
 
 #include "columns.h"
 #include "lists.h"
+#include "texts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -11,18 +12,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-
-namespace {
-
-QString xpText(qint64 xp) {
-    return QLocale().toString(xp);
-}
-
-QString readyText(const std::optional<int> &level) {
-    return level ? QStringLiteral("ready for level %1").arg(*level) : QString();
-}
-
-} // namespace
 
 AwardComposer::AwardComposer(QWidget *parent)
     : QWidget(parent) {
@@ -189,7 +178,6 @@ void AwardComposer::fitPreview() {
 
 void AwardComposer::showOutcome(const ledger::Outcome &outcome) {
     previewTable->setRowCount(int(outcome.shares.size()));
-    QStringList shares;
     for (int row = 0; row < outcome.shares.size(); ++row) {
         const ledger::ShareOutcome &share = outcome.shares[row];
         const QStringList cells{share.name,          QString::number(share.level),
@@ -201,10 +189,6 @@ void AwardComposer::showOutcome(const ledger::Outcome &outcome) {
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             previewTable->setItem(row, column, item);
         }
-        QString text = QStringLiteral("%1 %2 XP").arg(share.name, xpText(share.xp));
-        if (share.withheld)
-            text += QStringLiteral(" (%1 withheld)").arg(xpText(share.withheld));
-        shares.append(text);
     }
     fitPreview();
 
@@ -232,7 +216,7 @@ void AwardComposer::showOutcome(const ledger::Outcome &outcome) {
     for (const award::Group &group : asked.groups)
         creatures.append(award::creaturesText(group));
     summary_ = QStringLiteral("Award for %1: %2")
-                   .arg(creatures.join(QStringLiteral(" and ")), shares.join(QStringLiteral(", ")));
+                   .arg(creatures.join(QStringLiteral(" and ")), sharesText(outcome.shares));
     if (!lines.isEmpty())
         summary_ += QStringLiteral(" (%1)").arg(lines.first());
     hasOutcome = true;

@@ -1,8 +1,7 @@
 #include "grantcomposer.h"
 
 #include "lists.h"
-
-#include <QLocale>
+#include "texts.h"
 
 GrantComposer::GrantComposer(QWidget *parent)
     : QWidget(parent) {
@@ -48,13 +47,12 @@ ledger::GrantRequest GrantComposer::request() const {
 void GrantComposer::showOutcome(const ledger::Outcome &outcome) {
     QStringList shares;
     for (const ledger::ShareOutcome &share : outcome.shares) {
-        QString text =
-            QStringLiteral("%1 %2 XP, total %3")
-                .arg(share.name, QLocale().toString(share.xp), QLocale().toString(share.total));
+        QString text = QStringLiteral("%1 %2 XP, total %3")
+                           .arg(share.name, xpText(share.xp), xpText(share.total));
         if (share.withheld)
-            text += QStringLiteral(" (%1 withheld)").arg(QLocale().toString(share.withheld));
+            text += QStringLiteral(" (%1 withheld)").arg(xpText(share.withheld));
         if (share.readyFor)
-            text += QStringLiteral(", ready for level %1").arg(*share.readyFor);
+            text += QStringLiteral(", ") + readyText(share.readyFor);
         shares.append(text);
     }
     grantOutcomeLabel->setText(shares.join(QStringLiteral("; ")));

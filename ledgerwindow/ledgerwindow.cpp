@@ -6,6 +6,7 @@
 #include "lists.h"
 #include "logmodel.h"
 #include "partymodel.h"
+#include "texts.h"
 #include "ui_addcharacterdialog.h"
 #include "ui_settingsdialog.h"
 

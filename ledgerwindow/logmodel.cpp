@@ -1,6 +1,7 @@
 #include "logmodel.h"
 
 #include "columns.h"
+#include "texts.h"
 
 #include <QFont>
 #include <QLocale>
@@ -8,17 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <limits>
-
-QString sharesText(const QList<ledger::Share> &shares) {
-    QStringList parts;
-    for (const ledger::Share &share : shares) {
-        QString part = QStringLiteral("%1 %2 XP").arg(share.name, QLocale().toString(share.xp));
-        if (share.withheld != 0)
-            part += QStringLiteral(" (%1 withheld)").arg(QLocale().toString(share.withheld));
-        parts.append(part);
-    }
-    return parts.join(QStringLiteral(", "));
-}
 
 LogModel::LogModel(QObject *parent)
     : QAbstractTableModel(parent) {}

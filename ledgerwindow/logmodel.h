@@ -56,6 +56,3 @@ private:
     const Texts &textsOf(int row) const;
     mutable QList<std::optional<Texts>> texts_;
 };
-
-// "Aria 750 XP, Bren 750 XP (250 withheld)": what an entry gave, as one line.
-QString sharesText(const QList<ledger::Share> &shares);

@@ -2,19 +2,15 @@
 
 #include "columns.h"
 #include "contrast.h"
+#include "texts.h"
 
 #include <QFont>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QPalette>
 
 #include <array>
 
 namespace {
-
-QString xpText(qint64 xp) {
-    return QLocale().toString(xp);
-}
 
 QString optionalXpText(const std::optional<qint64> &xp) {
     // Level 20 has no next level; a dash reads as "none" and a screen reader says it.
@@ -89,9 +85,7 @@ QVariant PartyModel::data(const QModelIndex &index, int role) const {
         case StillNeeded:
             return optionalXpText(character->toNextLevel);
         case Ready:
-            return character->readyFor
-                       ? QStringLiteral("ready for level %1").arg(*character->readyFor)
-                       : QString();
+            return readyText(character->readyFor);
         case ColumnCount:
             break;
         }
