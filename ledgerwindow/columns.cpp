@@ -1,5 +1,6 @@
 #include "columns.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
@@ -23,11 +24,11 @@ int fitColumns(QTableView *view) {
     return width;
 }
 
-QVariant columnTitle(std::span<const char *const> titles, int section, Qt::Orientation orientation,
-                     int role) {
-    if (orientation != Qt::Horizontal ||
-        (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) || section < 0 ||
-        std::size_t(section) >= titles.size())
-        return {};
-    return QString::fromUtf8(titles[std::size_t(section)]);
+QVariant columnHeader(const QAbstractTableModel *model, std::span<const char *const> titles,
+                      int section, Qt::Orientation orientation, int role) {
+    if (orientation == Qt::Horizontal &&
+        (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) && section >= 0 &&
+        std::size_t(section) < titles.size())
+        return QString::fromUtf8(titles[std::size_t(section)]);
+    return model->QAbstractTableModel::headerData(section, orientation, role);
 }

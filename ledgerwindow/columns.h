@@ -4,6 +4,7 @@
 
 #include <span>
 
+class QAbstractTableModel;
 class QTableView;
 
 // Sets each column of the view but the last as wide as its widest cell or its header, and
@@ -12,7 +13,7 @@ class QTableView;
 // at every layout pass, several times over while a window opens.
 int fitColumns(QTableView *view);
 
-// The title of a table model's column, for its header to show and a screen reader to say;
-// nothing for the rows' header or any other role, which the model's base class answers.
-QVariant columnTitle(std::span<const char *const> titles, int section, Qt::Orientation orientation,
-                     int role);
+// A table model's horizontal header: the title of each column, for the header to show and a
+// screen reader to say; the model's base class answers for the rows and every other role.
+QVariant columnHeader(const QAbstractTableModel *model, std::span<const char *const> titles,
+                      int section, Qt::Orientation orientation, int role);

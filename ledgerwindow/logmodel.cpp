@@ -142,6 +142,5 @@ QVariant LogModel::headerData(int section, Qt::Orientation orientation, int role
     static constexpr auto titles =
         std::to_array<const char *>({"Entry", "Time", "Kind", "Undone", "Note", "Shares"});
     static_assert(titles.size() == ColumnCount);
-    const QVariant title = columnTitle(titles, section, orientation, role);
-    return title.isValid() ? title : QAbstractTableModel::headerData(section, orientation, role);
+    return columnHeader(this, titles, section, orientation, role);
 }

@@ -127,8 +127,7 @@ QVariant PartyModel::headerData(int section, Qt::Orientation orientation, int ro
     static constexpr auto titles =
         std::to_array<const char *>({"Name", "Level", "XP", "Next level", "Still needed", "Ready"});
     static_assert(titles.size() == ColumnCount);
-    const QVariant title = columnTitle(titles, section, orientation, role);
-    return title.isValid() ? title : QAbstractTableModel::headerData(section, orientation, role);
+    return columnHeader(this, titles, section, orientation, role);
 }
 
 Qt::ItemFlags PartyModel::flags(const QModelIndex &index) const {
