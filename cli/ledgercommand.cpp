@@ -14,7 +14,6 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <functional>
 #include <limits>
 
 namespace cli {
@@ -35,6 +34,13 @@ QCommandLineOption flag(const QString &name, const QString &description) {
     return QCommandLineOption(name, description);
 }
 
+// What a command runs on: its parsed options, its positional words (as many as it names) and
+// the campaign file.
+using CommandFunction = void (*)(const QCommandLineParser &parser, const QStringList &words,
+                                 const QString &path, QTextStream &out);
+
+// One row of the command table, as git's command line has: the name and the function, with
+// what the help says of it.
 struct Command {
     QString name;
     QString summary;
@@ -43,9 +49,7 @@ struct Command {
     QList<QCommandLineOption> options;
     // A positional word the command takes, if any, and how many.
     QStringList positionals;
-    std::function<void(const QCommandLineParser &, const QStringList &, const QString &,
-                       QTextStream &)>
-        run;
+    CommandFunction run;
 };
 
 QString shownOption(const QString &name) {
@@ -317,12 +321,194 @@ void writeSettings(QTextStream &out, const ledger::Settings &settings) {
     out << "one level at a time: " << (settings.oneLevelAtATime ? "on" : "off") << '\n';
 }
 
-QList<Command> commands() {
-    const QCommandLineOption json =
-        flag(QStringLiteral("json"), QStringLiteral("Print one JSON object instead of text."));
-    const QCommandLineOption note =
-        valueOption(QStringLiteral("note"), QStringLiteral("Why: kept with the entry in the log."),
-                    QStringLiteral("TEXT"));
+QCommandLineOption jsonOption() {
+    return flag(QStringLiteral("json"), QStringLiteral("Print one JSON object instead of text."));
+}
+
+QCommandLineOption noteOption() {
+    return valueOption(QStringLiteral("note"),
+                       QStringLiteral("Why: kept with the entry in the log."),
+                       QStringLiteral("TEXT"));
+}
+
+void runShow(const QCommandLineParser &parser, const QStringList &, const QString &path,
+             QTextStream &out) {
+    const ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
+    show(campaign, parser.isSet(QStringLiteral("json")), out);
+}
+
+void runAdd(const QCommandLineParser &parser, const QStringList &words, const QString &path,
+            QTextStream &out) {
+    if (!parser.isSet(QStringLiteral("level")))
+        throw BadLedgerArgument{QStringLiteral("add needs --level")};
+    const int level = int(integer(onlyValue(parser, QStringLiteral("level")),
+                                  QStringLiteral("the level"), 1, award::highestLevel));
+    std::optional<qint64> xp;
+    if (parser.isSet(QStringLiteral("xp"))) {
+        xp = integer(onlyValue(parser, QStringLiteral("xp")), QStringLiteral("the XP"), 0,
+                     std::numeric_limits<qint32>::max());
+    }
+    ledger::Campaign campaign(path);
+    const ledger::Outcome outcome = campaign.add(words.at(0), level, xp);
+    const ledger::ShareOutcome &added = outcome.shares.constFirst();
+    out << added.name << " joins the party at level " << added.level << " with " << added.total
+        << " XP" << readyText(added.readyFor) << '\n';
+}
+
+void runRename(const QCommandLineParser &, const QStringList &words, const QString &path,
+               QTextStream &out) {
+    ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
+    const ledger::Outcome outcome = campaign.rename(words.at(0), words.at(1));
+    // The note names the character as the campaign knows them, not as typed.
+    out << outcome.note << '\n';
+}
+
+void runLeave(const QCommandLineParser &, const QStringList &words, const QString &path,
+              QTextStream &out) {
+    ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
+    out << campaign.leave(words.at(0)).shares.constFirst().name << " has left the party\n";
+}
+
+void runReturn(const QCommandLineParser &, const QStringList &words, const QString &path,
+               QTextStream &out) {
+    ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
+    out << campaign.comeBack(words.at(0)).shares.constFirst().name << " is back in the party\n";
+}
+
+void runAward(const QCommandLineParser &parser, const QStringList &, const QString &path,
+              QTextStream &out) {
+    ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
+    ledger::AwardRequest request;
+    request.groups = groupsOf(parser, campaign.settings().rules);
+    request.sharers = sharersOf(parser);
+    request.note = onlyValue(parser, QStringLiteral("note"));
+    const ledger::Outcome outcome = campaign.award(request);
+    writeShares(out, outcome);
+    writeRatingAndWithout(out, outcome.rules, outcome.encounterLevel,
+                          outcome.encounterChallengeRating.value_or(award::ChallengeRating{}),
+                          request.groups, outcome.groups);
+}
+
+void runGrant(const QCommandLineParser &parser, const QStringList &words, const QString &path,
+              QTextStream &out) {
+    const QStringList to = parser.values(QStringLiteral("to"));
+    const bool party = parser.isSet(QStringLiteral("party"));
+    if (to.isEmpty() == !party)
+        throw BadLedgerArgument{QStringLiteral("grant needs either --to NAME or --party")};
+    if (!parser.isSet(QStringLiteral("note")))
+        throw BadLedgerArgument{QStringLiteral("grant needs --note TEXT that says why")};
+    ledger::GrantRequest request;
+    request.story = parser.isSet(QStringLiteral("story"));
+    if (request.story && !words.isEmpty())
+        throw BadLedgerArgument{QStringLiteral("give either XP or --story, not both")};
+    if (!request.story && words.isEmpty())
+        throw BadLedgerArgument{QStringLiteral("grant needs XP, or --story")};
+    if (request.story && parser.isSet(QStringLiteral("split")))
+        throw BadLedgerArgument{
+            QStringLiteral("a story award is always divided; --split goes with XP")};
+    if (!request.story)
+        request.xp = integer(words.at(0), QStringLiteral("the XP"), -ledger::largestGrant,
+                             ledger::largestGrant);
+    request.split = parser.isSet(QStringLiteral("split"));
+    request.note = onlyValue(parser, QStringLiteral("note"));
+    if (!party)
+        request.sharers = {ledger::Sharers::Mode::Only, to};
+    ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
+    writeShares(out, campaign.grant(request));
+}
+
+void runLevelUp(const QCommandLineParser &parser, const QStringList &words, const QString &path,
+                QTextStream &out) {
+    ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
+    const ledger::ShareOutcome character =
+        campaign.levelUp(words.at(0), parser.isSet(QStringLiteral("anyway"))).shares.constFirst();
+    out << character.name << " is now level " << character.level << readyText(character.readyFor)
+        << '\n';
+}
+
+void runLog(const QCommandLineParser &parser, const QStringList &, const QString &path,
+            QTextStream &out) {
+    const ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
+    log(campaign, parser.isSet(QStringLiteral("json")), out);
+}
+
+void runUndo(const QCommandLineParser &, const QStringList &, const QString &path,
+             QTextStream &out) {
+    ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
+    out << "Undone: ";
+    writeEntry(out, campaign.undo());
+}
+
+void runRedo(const QCommandLineParser &, const QStringList &, const QString &path,
+             QTextStream &out) {
+    ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
+    out << "Redone: ";
+    writeEntry(out, campaign.redo());
+}
+
+void runExport(const QCommandLineParser &parser, const QStringList &, const QString &path,
+               QTextStream &out) {
+    const QString format = onlyValue(parser, QStringLiteral("format"));
+    ledger::ExportFormat chosen = ledger::ExportFormat::Csv;
+    if (format == u"json")
+        chosen = ledger::ExportFormat::Json;
+    else if (format == u"markdown")
+        chosen = ledger::ExportFormat::Markdown;
+    else if (format != u"csv")
+        throw BadLedgerArgument{
+            QStringLiteral("--format %1: the format is csv, json or markdown")
+                .arg(format.isEmpty() ? QStringLiteral("missing") : shownText(format))};
+    const ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
+    out << campaign.exported(chosen);
+}
+
+void runSettings(const QCommandLineParser &parser, const QStringList &, const QString &path,
+                 QTextStream &out) {
+    const QString oneLevelOption = QStringLiteral("one-level-at-a-time");
+    const QString rulesOption = QStringLiteral("rules");
+    const QString trackOption = QStringLiteral("track");
+    if (!parser.isSet(oneLevelOption) && !parser.isSet(rulesOption) && !parser.isSet(trackOption)) {
+        const ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
+        writeSettings(out, campaign.settings());
+        return;
+    }
+    std::optional<award::Rules> rules;
+    if (parser.isSet(rulesOption)) {
+        const QString name = onlyValue(parser, rulesOption);
+        rules = award::rulesFromName(name);
+        if (!rules)
+            throw BadLedgerArgument{
+                QStringLiteral("--rules %1: the rules are d20 or pathfinder").arg(shownText(name))};
+    }
+    std::optional<award::Track> track;
+    if (parser.isSet(trackOption)) {
+        const QString name = onlyValue(parser, trackOption);
+        track = award::trackFromName(name);
+        if (!track)
+            throw BadLedgerArgument{QStringLiteral("--track %1: the track is slow, medium or fast")
+                                        .arg(shownText(name))};
+    }
+    std::optional<bool> oneLevel;
+    if (parser.isSet(oneLevelOption))
+        oneLevel = onOff(onlyValue(parser, oneLevelOption), oneLevelOption);
+    ledger::Campaign campaign(path);
+    ledger::Settings settings = campaign.settings();
+    if (track && rules.value_or(settings.rules) != award::Rules::Pathfinder)
+        throw BadLedgerArgument{
+            QStringLiteral("--track is Pathfinder's; give --rules pathfinder with it")};
+    if (rules && *rules != settings.rules)
+        settings = ledger::Settings::forRules(*rules);
+    if (track)
+        settings.track = *track;
+    if (oneLevel)
+        settings.oneLevelAtATime = *oneLevel;
+    campaign.changeSettings(settings);
+    writeSettings(out, settings);
+}
+
+// Every command in the order the help lists them, each with what it takes and the function
+// that runs it.
+QList<Command> commandTable() {
     const QCommandLineOption only =
         valueOption(QStringLiteral("only"),
                     QStringLiteral("Exactly this character shares it; repeat for each of them."),
@@ -331,22 +517,15 @@ QList<Command> commands() {
         QStringLiteral("without"),
         QStringLiteral("The party shares it less this character; repeat for each of them."),
         QStringLiteral("NAME"));
-    using Parser = const QCommandLineParser &;
-    using Words = const QStringList &;
-    using Path = const QString &;
-
     return {
         {QStringLiteral("show"),
          QStringLiteral("The party, then those who left: level, XP, the XP of the next level, "
                         "what is still needed, and who is ready for the next level. The "
                         "default command."),
          QStringLiteral("[--json]"),
-         {json},
+         {jsonOption()},
          {},
-         [](Parser parser, Words, Path path, QTextStream &out) {
-             const ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
-             show(campaign, parser.isSet(QStringLiteral("json")), out);
-         }},
+         runShow},
         {QStringLiteral("add"),
          QStringLiteral("A character joins the party, with the XP of their level unless --xp "
                         "gives more."),
@@ -358,53 +537,26 @@ QList<Command> commands() {
                                      "of the level after the next."),
                       QStringLiteral("X"))},
          {QStringLiteral("NAME")},
-         [](Parser parser, Words words, Path path, QTextStream &out) {
-             if (!parser.isSet(QStringLiteral("level")))
-                 throw BadLedgerArgument{QStringLiteral("add needs --level")};
-             const int level = int(integer(onlyValue(parser, QStringLiteral("level")),
-                                           QStringLiteral("the level"), 1, award::highestLevel));
-             std::optional<qint64> xp;
-             if (parser.isSet(QStringLiteral("xp"))) {
-                 xp = integer(onlyValue(parser, QStringLiteral("xp")), QStringLiteral("the XP"), 0,
-                              std::numeric_limits<qint32>::max());
-             }
-             ledger::Campaign campaign(path);
-             const ledger::Outcome outcome = campaign.add(words.at(0), level, xp);
-             const ledger::ShareOutcome &added = outcome.shares.constFirst();
-             out << added.name << " joins the party at level " << added.level << " with "
-                 << added.total << " XP" << readyText(added.readyFor) << '\n';
-         }},
+         runAdd},
         {QStringLiteral("rename"),
          QStringLiteral("A character takes a new name."),
          QStringLiteral("NAME NEW"),
          {},
          {QStringLiteral("NAME"), QStringLiteral("NEW")},
-         [](Parser, Words words, Path path, QTextStream &out) {
-             ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
-             const ledger::Outcome outcome = campaign.rename(words.at(0), words.at(1));
-             // The note names the character as the campaign knows them, not as typed.
-             out << outcome.note << '\n';
-         }},
+         runRename},
         {QStringLiteral("leave"),
          QStringLiteral("A character leaves the party, keeping their XP; they share nothing "
                         "until they return."),
          QStringLiteral("NAME"),
          {},
          {QStringLiteral("NAME")},
-         [](Parser, Words words, Path path, QTextStream &out) {
-             ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
-             out << campaign.leave(words.at(0)).shares.constFirst().name << " has left the party\n";
-         }},
+         runLeave},
         {QStringLiteral("return"),
          QStringLiteral("A character who left comes back."),
          QStringLiteral("NAME"),
          {},
          {QStringLiteral("NAME")},
-         [](Parser, Words words, Path path, QTextStream &out) {
-             ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
-             out << campaign.comeBack(words.at(0)).shares.constFirst().name
-                 << " is back in the party\n";
-         }},
+         runReturn},
         {QStringLiteral("award"),
          QStringLiteral("Records the award for an encounter: each sharer's share from the "
                         "table at their own level, as brackenfold award --levels gives it."),
@@ -424,21 +576,9 @@ QList<Command> commands() {
                       QStringLiteral("COUNT creatures of Challenge Rating CR, such as 12x2 or "
                                      "1/2x4; give one for each kind of creature."),
                       QStringLiteral("CRxCOUNT")),
-          only, without, note},
+          only, without, noteOption()},
          {},
-         [](Parser parser, Words, Path path, QTextStream &out) {
-             ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
-             ledger::AwardRequest request;
-             request.groups = groupsOf(parser, campaign.settings().rules);
-             request.sharers = sharersOf(parser);
-             request.note = onlyValue(parser, QStringLiteral("note"));
-             const ledger::Outcome outcome = campaign.award(request);
-             writeShares(out, outcome);
-             writeRatingAndWithout(
-                 out, outcome.rules, outcome.encounterLevel,
-                 outcome.encounterChallengeRating.value_or(award::ChallengeRating{}),
-                 request.groups, outcome.groups);
-         }},
+         runAward},
         {QStringLiteral("grant"),
          QStringLiteral("Ad-hoc or story XP with a reason: XP to each of them, or with --split "
                         "divided among them. XP may be negative, as a penalty; no total goes "
@@ -454,34 +594,9 @@ QList<Command> commands() {
                QStringLiteral("Pathfinder only, instead of XP: a story award, twice the Total XP "
                               "of a CR equal to their average party level, divided among them "
                               "as an award is.")),
-          note},
+          noteOption()},
          {QStringLiteral("XP")},
-         [](Parser parser, Words words, Path path, QTextStream &out) {
-             const QStringList to = parser.values(QStringLiteral("to"));
-             const bool party = parser.isSet(QStringLiteral("party"));
-             if (to.isEmpty() == !party)
-                 throw BadLedgerArgument{QStringLiteral("grant needs either --to NAME or --party")};
-             if (!parser.isSet(QStringLiteral("note")))
-                 throw BadLedgerArgument{QStringLiteral("grant needs --note TEXT that says why")};
-             ledger::GrantRequest request;
-             request.story = parser.isSet(QStringLiteral("story"));
-             if (request.story && !words.isEmpty())
-                 throw BadLedgerArgument{QStringLiteral("give either XP or --story, not both")};
-             if (!request.story && words.isEmpty())
-                 throw BadLedgerArgument{QStringLiteral("grant needs XP, or --story")};
-             if (request.story && parser.isSet(QStringLiteral("split")))
-                 throw BadLedgerArgument{QStringLiteral("a story award is always divided; "
-                                                        "--split goes with XP")};
-             if (!request.story)
-                 request.xp = integer(words.at(0), QStringLiteral("the XP"), -ledger::largestGrant,
-                                      ledger::largestGrant);
-             request.split = parser.isSet(QStringLiteral("split"));
-             request.note = onlyValue(parser, QStringLiteral("note"));
-             if (!party)
-                 request.sharers = {ledger::Sharers::Mode::Only, to};
-             ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
-             writeShares(out, campaign.grant(request));
-         }},
+         runGrant},
         {QStringLiteral("level-up"),
          QStringLiteral("Raises a character's level by one when their XP makes them ready; "
                         "never past 20."),
@@ -489,44 +604,26 @@ QList<Command> commands() {
          {flag(QStringLiteral("anyway"),
                QStringLiteral("Level up even when not ready (milestone play)."))},
          {QStringLiteral("NAME")},
-         [](Parser parser, Words words, Path path, QTextStream &out) {
-             ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
-             const ledger::ShareOutcome character =
-                 campaign.levelUp(words.at(0), parser.isSet(QStringLiteral("anyway")))
-                     .shares.constFirst();
-             out << character.name << " is now level " << character.level
-                 << readyText(character.readyFor) << '\n';
-         }},
+         runLevelUp},
         {QStringLiteral("log"),
          QStringLiteral("Every entry in order: its number, time (UTC), kind, note and shares; "
                         "undone entries are marked."),
          QStringLiteral("[--json]"),
-         {json},
+         {jsonOption()},
          {},
-         [](Parser parser, Words, Path path, QTextStream &out) {
-             const ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
-             log(campaign, parser.isSet(QStringLiteral("json")), out);
-         }},
+         runLog},
         {QStringLiteral("undo"),
          QStringLiteral("Undoes the last entry not yet undone. It stays in the log, marked."),
          QString(),
          {},
          {},
-         [](Parser, Words, Path path, QTextStream &out) {
-             ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
-             out << "Undone: ";
-             writeEntry(out, campaign.undo());
-         }},
+         runUndo},
         {QStringLiteral("redo"),
          QStringLiteral("Restores the entry undone last, unless a new entry came since."),
          QString(),
          {},
          {},
-         [](Parser, Words, Path path, QTextStream &out) {
-             ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
-             out << "Redone: ";
-             writeEntry(out, campaign.redo());
-         }},
+         runRedo},
         {QStringLiteral("export"),
          QStringLiteral("The whole campaign: CSV (one row per share) for a spreadsheet, JSON as "
                         "log --json, Markdown (the party, then the log) for a forum or a chat."),
@@ -534,20 +631,7 @@ QList<Command> commands() {
          {valueOption(QStringLiteral("format"), QStringLiteral("csv, json or markdown."),
                       QStringLiteral("FORMAT"))},
          {},
-         [](Parser parser, Words, Path path, QTextStream &out) {
-             const QString format = onlyValue(parser, QStringLiteral("format"));
-             ledger::ExportFormat chosen = ledger::ExportFormat::Csv;
-             if (format == u"json")
-                 chosen = ledger::ExportFormat::Json;
-             else if (format == u"markdown")
-                 chosen = ledger::ExportFormat::Markdown;
-             else if (format != u"csv")
-                 throw BadLedgerArgument{
-                     QStringLiteral("--format %1: the format is csv, json or markdown")
-                         .arg(format.isEmpty() ? QStringLiteral("missing") : shownText(format))};
-             const ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
-             out << campaign.exported(chosen);
-         }},
+         runExport},
         {QStringLiteral("settings"),
          QStringLiteral("Shows the campaign's settings, or changes them from the next entry "
                         "on; entries already made keep what they gave."),
@@ -569,51 +653,7 @@ QList<Command> commands() {
                                      "withheld; off: no limit."),
                       QStringLiteral("on|off"))},
          {},
-         [](Parser parser, Words, Path path, QTextStream &out) {
-             const QString oneLevelOption = QStringLiteral("one-level-at-a-time");
-             const QString rulesOption = QStringLiteral("rules");
-             const QString trackOption = QStringLiteral("track");
-             if (!parser.isSet(oneLevelOption) && !parser.isSet(rulesOption) &&
-                 !parser.isSet(trackOption)) {
-                 const ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
-                 writeSettings(out, campaign.settings());
-                 return;
-             }
-             std::optional<award::Rules> rules;
-             if (parser.isSet(rulesOption)) {
-                 const QString name = onlyValue(parser, rulesOption);
-                 rules = award::rulesFromName(name);
-                 if (!rules)
-                     throw BadLedgerArgument{
-                         QStringLiteral("--rules %1: the rules are d20 or pathfinder")
-                             .arg(shownText(name))};
-             }
-             std::optional<award::Track> track;
-             if (parser.isSet(trackOption)) {
-                 const QString name = onlyValue(parser, trackOption);
-                 track = award::trackFromName(name);
-                 if (!track)
-                     throw BadLedgerArgument{
-                         QStringLiteral("--track %1: the track is slow, medium or fast")
-                             .arg(shownText(name))};
-             }
-             std::optional<bool> oneLevel;
-             if (parser.isSet(oneLevelOption))
-                 oneLevel = onOff(onlyValue(parser, oneLevelOption), oneLevelOption);
-             ledger::Campaign campaign(path);
-             ledger::Settings settings = campaign.settings();
-             if (track && rules.value_or(settings.rules) != award::Rules::Pathfinder)
-                 throw BadLedgerArgument{QStringLiteral("--track is Pathfinder's; give "
-                                                        "--rules pathfinder with it")};
-             if (rules && *rules != settings.rules)
-                 settings = ledger::Settings::forRules(*rules);
-             if (track)
-                 settings.track = *track;
-             if (oneLevel)
-                 settings.oneLevelAtATime = *oneLevel;
-             campaign.changeSettings(settings);
-             writeSettings(out, settings);
-         }},
+         runSettings},
     };
 }
 
@@ -784,7 +824,7 @@ int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Co
 } // namespace
 
 int runLedger(const QStringList &arguments, QTextStream &out, QTextStream &err) {
-    const QList<Command> list = commands();
+    const QList<Command> list = commandTable();
     QString output;
     QTextStream buffer(&output);
     QString helpCommand;
