@@ -83,6 +83,17 @@ QString challengeRatingText(ChallengeRating challengeRating) {
     return QStringLiteral("1/%1").arg(challengeRating.denominator);
 }
 
+int averageLevel(const Party &party) {
+    if (!party.byCharacter())
+        return party.level;
+    int sum = 0;
+    for (const int level : party.levels)
+        sum += level;
+    const int characters = int(party.levels.size());
+    // Levels are positive, so flooring sum / characters + 1/2 rounds a half up.
+    return (2 * sum + characters) / (2 * characters);
+}
+
 QString creaturesText(const Group &group) {
     return counted(group.count, u"creature") + QStringLiteral(" of CR ") +
            challengeRatingText(group.challengeRating);

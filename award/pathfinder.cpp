@@ -72,14 +72,7 @@ std::optional<qint64> totalXp(ChallengeRating challengeRating) {
 
 int averagePartyLevel(const Party &party) {
     const int characters = party.size();
-    int level = party.level;
-    if (party.byCharacter()) {
-        int sum = 0;
-        for (const int characterLevel : party.levels)
-            sum += characterLevel;
-        // Levels are positive, so flooring sum / characters + 1/2 rounds a half up.
-        level = (2 * sum + characters) / (2 * characters);
-    }
+    const int level = averageLevel(party);
     if (characters >= 6)
         return level + 1;
     if (characters <= 3)

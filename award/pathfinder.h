@@ -78,7 +78,8 @@ struct Award {
 };
 
 // The award for a party against one or several groups. At least one group, every count 1 or
-// more. Throws std::invalid_argument for a Challenge Rating these rules do not know.
+// more. Throws std::invalid_argument for a Challenge Rating these rules do not know. Outside
+// award/, use awardFor(Rules, …) in rules.h, which chooses the rules.
 Award awardFor(const Party &party, const QList<Group> &groups);
 
 } // namespace award::pathfinder
