@@ -99,6 +99,17 @@ ChallengeRating encounterChallengeRating(const QList<Group> &groups) {
     return highest;
 }
 
+StoryAward storyAward(const Party &party) {
+    if (party.size() < 1)
+        throw std::invalid_argument("a story award needs at least one character to share it");
+    StoryAward award;
+    award.averagePartyLevel = averagePartyLevel(party);
+    award.challengeRating = {std::clamp(award.averagePartyLevel, 1, highestChallengeRating), 1};
+    award.total = 2 * knownTotalXp(award.challengeRating);
+    award.each = award.total / party.size();
+    return award;
+}
+
 Award awardFor(const Party &party, const QList<Group> &groups) {
     Award award;
     award.averagePartyLevel = averagePartyLevel(party);

@@ -80,4 +80,10 @@ EncounterResult awardFor(Rules rules, const Party &party, const QList<Group> &gr
     return result;
 }
 
+std::optional<pathfinder::StoryAward> storyAward(Rules rules, const Party &party) {
+    if (rules != Rules::Pathfinder)
+        return std::nullopt;
+    return pathfinder::storyAward(party);
+}
+
 } // namespace award

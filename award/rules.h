@@ -53,4 +53,8 @@ struct EncounterResult {
 // know, a party without a character or with a level outside 1 to 20.
 EncounterResult awardFor(Rules rules, const Party &party, const QList<Group> &groups);
 
+// A story award (award/pathfinder.h) under Pathfinder; none under d20, which has none.
+// Throws std::invalid_argument for a party without a character.
+std::optional<pathfinder::StoryAward> storyAward(Rules rules, const Party &party);
+
 } // namespace award

@@ -58,6 +58,9 @@ private Q_SLOTS:
     void awardUnderEitherRules();
     void unrateableEncounterIsRefused_data();
     void unrateableEncounterIsRefused();
+    void storyAward_data();
+    void storyAward();
+    void storyAwardNeedsACharacter();
 };
 
 void TestRules::awardUnderEitherRules_data() {
@@ -175,6 +178,63 @@ void TestRules::unrateableEncounterIsRefused() {
     QFETCH(QList<Group>, groups);
 
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, award::awardFor(rules, party, groups));
+}
+
+void TestRules::storyAward_data() {
+    QTest::addColumn<Rules>("rules");
+    QTest::addColumn<Party>("party");
+    // -1 where the rules give no story award.
+    QTest::addColumn<int>("averagePartyLevel");
+    QTest::addColumn<QString>("challengeRating");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<qint64>("each");
+
+    // Twice the Total XP of a CR equal to the average party level, shared alike.
+    QTest::newRow("four of level 5: CR 5, twice 1600")
+        << Rules::Pathfinder << Party{4, 5, {}} << 5 << "5" << qint64(3200) << qint64(800);
+    QTest::newRow("three of level 5: one below, CR 4, twice 1200")
+        << Rules::Pathfinder << Party{3, 5, {}} << 4 << "4" << qint64(2400) << qint64(800);
+    QTest::newRow("seven of level 4: one above, CR 5, 3200 shared, truncated")
+        << Rules::Pathfinder << Party{.levels = {4, 4, 4, 4, 4, 4, 4}} << 5 << "5" << qint64(3200)
+        << qint64(457);
+    QTest::newRow("levels 2, 3, 3 and 4: average 3, CR 3, twice 800")
+        << Rules::Pathfinder << Party{.levels = {2, 3, 3, 4}} << 3 << "3" << qint64(1600)
+        << qint64(400);
+    QTest::newRow("a lone level 1 character: APL 0 takes CR 1, twice 400")
+        << Rules::Pathfinder << Party{1, 1, {}} << 0 << "1" << qint64(800) << qint64(800);
+    QTest::newRow("two level 1 characters: APL 0 takes CR 1, halved")
+        << Rules::Pathfinder << Party{.levels = {1, 1}} << 0 << "1" << qint64(800) << qint64(400);
+    QTest::newRow("six of level 20: APL 21, CR 21, twice 409600 in six")
+        << Rules::Pathfinder << Party{6, 20, {}} << 21 << "21" << qint64(819200) << qint64(136533);
+    QTest::newRow("APL 25: the highest CR")
+        << Rules::Pathfinder << Party{4, 25, {}} << 25 << "25" << qint64(3276800) << qint64(819200);
+    QTest::newRow("APL 26 takes CR 25")
+        << Rules::Pathfinder << Party{6, 25, {}} << 26 << "25" << qint64(3276800) << qint64(546133);
+    QTest::newRow("d20 has no story award")
+        << Rules::D20 << Party{4, 5, {}} << -1 << "" << qint64(0) << qint64(0);
+}
+
+void TestRules::storyAward() {
+    QFETCH(Rules, rules);
+    QFETCH(Party, party);
+    QFETCH(int, averagePartyLevel);
+    QFETCH(QString, challengeRating);
+    QFETCH(qint64, total);
+    QFETCH(qint64, each);
+
+    const std::optional<award::pathfinder::StoryAward> story = award::storyAward(rules, party);
+    QCOMPARE(story.has_value(), averagePartyLevel >= 0);
+    if (!story)
+        return;
+    QCOMPARE(story->averagePartyLevel, averagePartyLevel);
+    QCOMPARE(award::challengeRatingText(story->challengeRating), challengeRating);
+    QCOMPARE(story->total, total);
+    QCOMPARE(story->each, each);
+}
+
+void TestRules::storyAwardNeedsACharacter() {
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             award::storyAward(Rules::Pathfinder, Party{0, 5, {}}));
 }
 
 QTEST_APPLESS_MAIN(TestRules)
