@@ -83,6 +83,13 @@ QString challengeRatingText(ChallengeRating challengeRating) {
     return QStringLiteral("1/%1").arg(challengeRating.denominator);
 }
 
+bool rateable(const Party &party) {
+    const QList<int> partyLevels = party.byCharacter() ? party.levels : QList<int>{party.level};
+    return party.size() >= 1 && std::ranges::all_of(partyLevels, [](int level) {
+               return level >= 1 && level <= levels;
+           });
+}
+
 int averageLevel(const Party &party) {
     if (!party.byCharacter())
         return party.level;

@@ -58,6 +58,9 @@ struct Party {
     int size() const { return byCharacter() ? int(levels.size()) : players; }
 };
 
+// Whether the rules can rate the party: at least one character, each of level 1 to 20.
+bool rateable(const Party &party);
+
 // The party's average level: the level it was given at, or the characters' levels averaged and
 // rounded to the nearest whole number, a half up.
 int averageLevel(const Party &party);

@@ -2,7 +2,6 @@
 
 #include "storedtable.h"
 
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -53,9 +52,7 @@ void checkRateable(Rules rules, const Party &party, const QList<Group> &groups) 
                                             .toStdString());
         }
     }
-    const QList<int> partyLevels = party.byCharacter() ? party.levels : QList<int>{party.level};
-    if (party.size() < 1 ||
-        std::ranges::any_of(partyLevels, [](int level) { return level < 1 || level > levels; })) {
+    if (!rateable(party)) {
         throw std::invalid_argument("a party needs at least one character, each of level 1 to " +
                                     std::to_string(levels));
     }
