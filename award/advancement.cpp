@@ -30,6 +30,11 @@ const std::array<qint64, highestLevel> &trackTable(Track track) {
     return mediumTrack;
 }
 
+// 1000 × L × (L − 1) / 2, at any level.
+qint64 d20LevelXp(int level) {
+    return 500 * qint64(level) * (level - 1);
+}
+
 } // namespace
 
 QString trackName(Track track) {
@@ -56,7 +61,16 @@ qint64 levelXp(int level, Advancement advancement) {
     level = std::clamp(level, 1, highestLevel);
     if (advancement.rules == Rules::Pathfinder)
         return trackTable(advancement.track)[level - 1];
-    return 1000 * qint64(level) * (level - 1) / 2;
+    return d20LevelXp(level);
+}
+
+std::optional<qint64> levelAfterNextXp(int level, Advancement advancement) {
+    const int afterNext = std::max(level, 1) + 2;
+    if (advancement.rules != Rules::Pathfinder)
+        return d20LevelXp(afterNext);
+    if (afterNext > highestLevel)
+        return std::nullopt;
+    return levelXp(afterNext, advancement);
 }
 
 std::optional<qint64> nextLevelXp(int level, Advancement advancement) {
@@ -75,9 +89,10 @@ std::optional<int> readyFor(int level, qint64 xp, Advancement advancement) {
 Gain gain(int level, qint64 xp, qint64 change, bool oneLevelAtATime, Advancement advancement) {
     if (change < 0)
         return {std::max(change, -xp), 0};
-    if (!oneLevelAtATime || level + 2 > highestLevel)
+    const std::optional<qint64> limit = levelAfterNextXp(level, advancement);
+    if (!oneLevelAtATime || !limit)
         return {change, 0};
-    const qint64 room = std::max<qint64>(0, levelXp(level + 2, advancement) - 1 - xp);
+    const qint64 room = std::max<qint64>(0, *limit - 1 - xp);
     const qint64 given = std::min(change, room);
     return {given, change - given};
 }
@@ -85,7 +100,8 @@ Gain gain(int level, qint64 xp, qint64 change, bool oneLevelAtATime, Advancement
 bool startingXpAllowed(int level, qint64 xp, Advancement advancement) {
     if (level < 1 || level > highestLevel || xp < levelXp(level, advancement))
         return false;
-    return level + 2 > highestLevel || xp < levelXp(level + 2, advancement);
+    const std::optional<qint64> limit = levelAfterNextXp(level, advancement);
+    return !limit || xp < *limit;
 }
 
 } // namespace award

@@ -48,14 +48,19 @@ struct Gain {
     friend bool operator==(const Gain &, const Gain &) = default;
 };
 
-// A positive change that would take the character to or past the XP of level + 2 gives only
-// enough to stay 1 XP short of it when oneLevelAtATime is on, and withholds the rest (at
-// levels 19 and 20 there is no level + 2 to skip to, so nothing is held back). A negative
-// change takes at most what the character has, so that no total goes below 0.
+// The XP of level + 2, which one level at a time keeps a character of the level below. d20's
+// XP formula goes on past level 20 (the epic levels: 210000 for 21, 231000 for 22), so under
+// d20 there is one at every level; Pathfinder's tracks end at 20, so there is none at levels
+// 19 and 20, and nothing to withhold there.
+std::optional<qint64> levelAfterNextXp(int level, Advancement advancement = {});
+
+// A positive change that would take the character to or past levelAfterNextXp() gives only
+// enough to stay 1 XP short of it when oneLevelAtATime is on, and withholds the rest. A
+// negative change takes at most what the character has, so that no total goes below 0.
 Gain gain(int level, qint64 xp, qint64 change, bool oneLevelAtATime, Advancement advancement = {});
 
 // The XP a character of the level may start with: from levelXp(level) up to, not including,
-// levelXp(level + 2) where there is such a level.
+// levelAfterNextXp(level) where there is one; what one level at a time would let them reach.
 bool startingXpAllowed(int level, qint64 xp, Advancement advancement = {});
 
 } // namespace award

@@ -83,6 +83,24 @@ QString challengeRatingText(ChallengeRating challengeRating) {
     return QStringLiteral("1/%1").arg(challengeRating.denominator);
 }
 
+bool rateable(const Party &party) {
+    const QList<int> partyLevels = party.byCharacter() ? party.levels : QList<int>{party.level};
+    return party.size() >= 1 && std::ranges::all_of(partyLevels, [](int level) {
+               return level >= 1 && level <= levels;
+           });
+}
+
+int averageLevel(const Party &party) {
+    if (!party.byCharacter())
+        return party.level;
+    int sum = 0;
+    for (const int level : party.levels)
+        sum += level;
+    const int characters = int(party.levels.size());
+    // Levels are positive, so flooring sum / characters + 1/2 rounds a half up.
+    return (2 * sum + characters) / (2 * characters);
+}
+
 QString creaturesText(const Group &group) {
     return counted(group.count, u"creature") + QStringLiteral(" of CR ") +
            challengeRatingText(group.challengeRating);

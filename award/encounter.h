@@ -58,6 +58,13 @@ struct Party {
     int size() const { return byCharacter() ? int(levels.size()) : players; }
 };
 
+// Whether the rules can rate the party: at least one character, each of level 1 to 20.
+bool rateable(const Party &party);
+
+// The party's average level: the level it was given at, or the characters' levels averaged and
+// rounded to the nearest whole number, a half up.
+int averageLevel(const Party &party);
+
 // The two markers a cell may hold instead of an award.
 enum class NoAward { TooStrong, TooWeak };
 
@@ -93,8 +100,10 @@ struct EncounterAward {
     std::optional<int> encounterLevel;
 };
 
-// Every level 1 to 20, every count 1 or more, at least one group. Throws
-// std::invalid_argument for a cell that is neither a marker nor a decimal number.
+// The d20 rules' own calculation, on a table given. Every level 1 to 20, every count 1 or
+// more, at least one group. Throws std::invalid_argument for a cell that is neither a marker
+// nor a decimal number. Outside award/, use awardFor(Rules, …) in rules.h, which chooses the
+// rules and the table.
 EncounterAward awardFor(const Party &party, const QList<Group> &groups, Table table);
 
 // The Encounter Level of the creatures; none below 1.

@@ -72,14 +72,7 @@ std::optional<qint64> totalXp(ChallengeRating challengeRating) {
 
 int averagePartyLevel(const Party &party) {
     const int characters = party.size();
-    int level = party.level;
-    if (party.byCharacter()) {
-        int sum = 0;
-        for (const int characterLevel : party.levels)
-            sum += characterLevel;
-        // Levels are positive, so flooring sum / characters + 1/2 rounds a half up.
-        level = (2 * sum + characters) / (2 * characters);
-    }
+    const int level = averageLevel(party);
     if (characters >= 6)
         return level + 1;
     if (characters <= 3)
@@ -104,6 +97,17 @@ ChallengeRating encounterChallengeRating(const QList<Group> &groups) {
         highest = row.challengeRating;
     }
     return highest;
+}
+
+StoryAward storyAward(const Party &party) {
+    if (party.size() < 1)
+        throw std::invalid_argument("a story award needs at least one character to share it");
+    StoryAward award;
+    award.averagePartyLevel = averagePartyLevel(party);
+    award.challengeRating = {std::clamp(award.averagePartyLevel, 1, highestChallengeRating), 1};
+    award.total = 2 * knownTotalXp(award.challengeRating);
+    award.each = award.total / party.size();
+    return award;
 }
 
 Award awardFor(const Party &party, const QList<Group> &groups) {

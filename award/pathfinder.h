@@ -77,8 +77,22 @@ struct Award {
     ChallengeRating encounterChallengeRating;
 };
 
+// A story award: twice the Total XP of a creature whose Challenge Rating equals the party's
+// average party level, divided among the characters as an award is (truncated). An average
+// party level below 1 takes CR 1 and one above 25 takes CR 25, the nearest whole ratings.
+struct StoryAward {
+    int averagePartyLevel = 1;
+    ChallengeRating challengeRating;
+    qint64 total = 0;
+    qint64 each = 0;
+};
+
+// At least one character; throws std::invalid_argument for a party without one.
+StoryAward storyAward(const Party &party);
+
 // The award for a party against one or several groups. At least one group, every count 1 or
-// more. Throws std::invalid_argument for a Challenge Rating these rules do not know.
+// more. Throws std::invalid_argument for a Challenge Rating these rules do not know. Outside
+// award/, use awardFor(Rules, …) in rules.h, which chooses the rules.
 Award awardFor(const Party &party, const QList<Group> &groups);
 
 } // namespace award::pathfinder

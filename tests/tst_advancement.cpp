@@ -33,6 +33,8 @@ private slots:
     void levelXp();
     void readiness_data();
     void readiness();
+    void levelAfterNextXp_data();
+    void levelAfterNextXp();
     void oneLevelAtATime_data();
     void oneLevelAtATime();
     void startingXp_data();
@@ -107,6 +109,33 @@ void TestAdvancement::readiness() {
     QCOMPARE(award::nextLevelXp(level, advancement).value_or(-1), nextLevelXp);
 }
 
+void TestAdvancement::levelAfterNextXp_data() {
+    QTest::addColumn<Advancement>("advancement");
+    QTest::addColumn<int>("level");
+    // -1: none.
+    QTest::addColumn<qint64>("xp");
+
+    // d20: 500 × L × (L − 1) for L = level + 2, past level 20 too.
+    QTest::newRow("d20 level 1: level 3") << d20 << 1 << qint64(3000);
+    QTest::newRow("d20 level 18: level 20") << d20 << 18 << qint64(190000);
+    QTest::newRow("d20 level 19: level 21, past the table") << d20 << 19 << qint64(210000);
+    QTest::newRow("d20 level 20: level 22") << d20 << 20 << qint64(231000);
+    QTest::newRow("slow track level 18: level 20") << slow << 18 << qint64(5350000);
+    QTest::newRow("slow track level 19: none") << slow << 19 << qint64(-1);
+    QTest::newRow("medium track level 9: level 11") << medium << 9 << qint64(155000);
+    QTest::newRow("medium track level 18: level 20") << medium << 18 << qint64(3600000);
+    QTest::newRow("medium track level 20: none") << medium << 20 << qint64(-1);
+    QTest::newRow("fast track level 18: level 20") << fast << 18 << qint64(2400000);
+    QTest::newRow("fast track level 19: none") << fast << 19 << qint64(-1);
+}
+
+void TestAdvancement::levelAfterNextXp() {
+    QFETCH(Advancement, advancement);
+    QFETCH(int, level);
+    QFETCH(qint64, xp);
+    QCOMPARE(award::levelAfterNextXp(level, advancement).value_or(-1), xp);
+}
+
 void TestAdvancement::oneLevelAtATime_data() {
     QTest::addColumn<Advancement>("advancement");
     QTest::addColumn<int>("level");
@@ -131,10 +160,38 @@ void TestAdvancement::oneLevelAtATime_data() {
         << d20 << 18 << qint64(160000) << qint64(40000) << true << Gain{29999, 10001};
     QTest::newRow("level 18 just below the limit is given whole")
         << d20 << 18 << qint64(160000) << qint64(29999) << true << Gain{29999, 0};
-    QTest::newRow("level 19 has no level 21 to skip to")
-        << d20 << 19 << qint64(180000) << qint64(60000) << true << Gain{60000, 0};
-    QTest::newRow("level 20 keeps everything")
+    // d20's formula goes on past level 20: level 21 is at 210000, level 22 at 231000.
+    QTest::newRow("d20 level 19 stops at 209999, short of level 21")
+        << d20 << 19 << qint64(171000) << qint64(50000) << true << Gain{38999, 11001};
+    QTest::newRow("d20 level 19 far past level 21 withholds the rest")
+        << d20 << 19 << qint64(180000) << qint64(60000) << true << Gain{29999, 30001};
+    QTest::newRow("d20 level 20 below the limit is given whole")
         << d20 << 20 << qint64(190000) << qint64(10000) << true << Gain{10000, 0};
+    QTest::newRow("d20 level 20 stops at 230999, short of level 22")
+        << d20 << 20 << qint64(190000) << qint64(50000) << true << Gain{40999, 9001};
+    QTest::newRow("d20 level 20 at 230999 gets nothing more")
+        << d20 << 20 << qint64(230999) << qint64(1) << true << Gain{0, 1};
+    QTest::newRow("d20 level 19 with the setting off keeps everything")
+        << d20 << 19 << qint64(171000) << qint64(500000) << false << Gain{500000, 0};
+    // Pathfinder's tracks end at 20: from 18 the limit is level 20, then there is none.
+    QTest::newRow("slow track level 18 stops at 5349999")
+        << slow << 18 << qint64(2700000) << qint64(3000000) << true << Gain{2649999, 350001};
+    QTest::newRow("slow track level 19 has no level 21 to skip to")
+        << slow << 19 << qint64(3850000) << qint64(5000000) << true << Gain{5000000, 0};
+    QTest::newRow("slow track level 20 keeps everything")
+        << slow << 20 << qint64(5350000) << qint64(1000000) << true << Gain{1000000, 0};
+    QTest::newRow("medium track level 18 stops at 3599999")
+        << medium << 18 << qint64(1800000) << qint64(2000000) << true << Gain{1799999, 200001};
+    QTest::newRow("medium track level 19 has no level 21 to skip to")
+        << medium << 19 << qint64(2550000) << qint64(2000000) << true << Gain{2000000, 0};
+    QTest::newRow("medium track level 20 keeps everything")
+        << medium << 20 << qint64(3600000) << qint64(2000000) << true << Gain{2000000, 0};
+    QTest::newRow("fast track level 18 stops at 2399999")
+        << fast << 18 << qint64(1200000) << qint64(1500000) << true << Gain{1199999, 300001};
+    QTest::newRow("fast track level 19 has no level 21 to skip to")
+        << fast << 19 << qint64(1700000) << qint64(1500000) << true << Gain{1500000, 0};
+    QTest::newRow("fast track level 20 keeps everything")
+        << fast << 20 << qint64(2400000) << qint64(1500000) << true << Gain{1500000, 0};
     QTest::newRow("a penalty takes what there is")
         << d20 << 2 << qint64(1200) << qint64(-500) << true << Gain{-500, 0};
     QTest::newRow("a penalty stops at 0")
@@ -164,7 +221,17 @@ void TestAdvancement::startingXp_data() {
     QTest::newRow("below the XP of the level") << d20 << 3 << qint64(2999) << false;
     QTest::newRow("one short of level + 2") << d20 << 3 << qint64(9999) << true;
     QTest::newRow("at level + 2") << d20 << 3 << qint64(10000) << false;
-    QTest::newRow("level 19 with any XP above its own") << d20 << 19 << qint64(500000) << true;
+    QTest::newRow("d20 level 19 one short of level 21") << d20 << 19 << qint64(209999) << true;
+    QTest::newRow("d20 level 19 at level 21") << d20 << 19 << qint64(210000) << false;
+    QTest::newRow("d20 level 20 one short of level 22") << d20 << 20 << qint64(230999) << true;
+    QTest::newRow("d20 level 20 at level 22") << d20 << 20 << qint64(231000) << false;
+    QTest::newRow("slow track level 18 one short of level 20")
+        << slow << 18 << qint64(5349999) << true;
+    QTest::newRow("slow track level 18 at level 20") << slow << 18 << qint64(5350000) << false;
+    QTest::newRow("medium track level 19 with any XP above its own")
+        << medium << 19 << qint64(9000000) << true;
+    QTest::newRow("fast track level 20 with any XP above its own")
+        << fast << 20 << qint64(9000000) << true;
     QTest::newRow("level 0") << d20 << 0 << qint64(0) << false;
     QTest::newRow("level 21") << d20 << 21 << qint64(300000) << false;
     QTest::newRow("a track's level 2 below its XP") << slow << 2 << qint64(2999) << false;
