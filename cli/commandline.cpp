@@ -506,6 +506,9 @@ int dispatch(const QStringList &arguments, QTextStream &out) {
         "a group 10 or more CRs below the average party level gives nothing. The\n"
         "encounter is rated by its CR in place of the Encounter Level.\n"
         "\n"
+        "brackenfold creatures looks up the creatures of the open game content by\n"
+        "name, with their Challenge Ratings; brackenfold creatures --help tells how.\n"
+        "\n"
         "brackenfold ledger keeps a campaign: the characters, every award and grant,\n"
         "their totals and the next level. brackenfold ledger --help lists its commands."));
 

@@ -61,9 +61,9 @@ QString helpText(const Options &options) {
         "each with its Challenge Rating, its XP under Pathfinder, its type and the book it\n"
         "comes from. Case and accents do not matter, nor the order of the words: first come\n"
         "the names of exactly those words, then those with words that TEXT's words begin\n"
-        "(\"red dra\" finds \"Dragon, Red, Adult\"), then those that hold TEXT, then those a\n"
-        "slip or two of typing away (\"gobiln\" finds \"Goblin\"). Without TEXT, every\n"
-        "creature the options admit, by name.\n"
+        "(\"red dra\" finds \"Dragon, Red, Adult\"), then those that hold TEXT; when none\n"
+        "does, those a slip or two of typing away (\"gobiln\" finds \"Goblin\"). Without\n"
+        "TEXT, every creature the options admit, by name.\n"
         "\n"
         "Options:\n");
     for (const QCommandLineOption &option : options.all()) {
@@ -214,7 +214,12 @@ void creaturesCommand(const QStringList &arguments, QTextStream &out) {
     const creatures::Catalogue &catalogue = creatures::Catalogue::builtIn();
     if (!catalogue.problem().isEmpty())
         throw DamagedLists{catalogue.problem()};
-    const QList<creatures::Match> matches = catalogue.search(text, filter);
+    QList<creatures::Match> matches = catalogue.search(text, filter);
+    // Names a slip away are for when nothing else answers: "ogre" is not after a green hag.
+    if (!matches.isEmpty() && matches.constFirst().kind != creatures::MatchKind::Typo) {
+        matches.removeIf(
+            [](const creatures::Match &match) { return match.kind == creatures::MatchKind::Typo; });
+    }
     if (parser.isSet(options.json)) {
         writeJson(out, matches);
         return;

@@ -58,6 +58,16 @@ void TestCreaturesCommand::text_data() {
         << "Name   CR    XP  Type      Rules       Source\n"
            "Troll   5        Giant     d20         SRD 3.5\n"
            "Troll   5  1600  Humanoid  pathfinder  Bestiary\n";
+    QTest::newRow("no names with slips where others answer")
+        << QStringList{"ogre", "--rules", "d20"}
+        << "Name          CR  XP  Type    Rules  Source\n"
+           "Ogre           3      Giant   d20    SRD 3.5\n"
+           "Ogre Mage      8      Giant   d20    SRD 3.5\n"
+           "Zombie, Ogre   3      Undead  d20    SRD 3.5\n";
+    QTest::newRow("names with slips where nothing else answers")
+        << QStringList{"gobiln", "--rules", "pathfinder", "--cr", "1/3"}
+        << "Name     CR   XP  Type      Rules       Source\n"
+           "Goblin  1/3  135  Humanoid  pathfinder  Bestiary\n";
     QTest::newRow("a CR without text, by name") << QStringList{"--rules=d20", "--cr", "1/10"}
                                                 << "Name    CR  XP  Type    Rules  Source\n"
                                                    "Bat   1/10      Animal  d20    SRD 3.5\n"
