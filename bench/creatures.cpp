@@ -159,7 +159,9 @@ int main(int argc, char *argv[]) {
     slowest.resize(std::min<qsizetype>(slowest.size(), 10));
     double worstMs = 0;
     QString worst;
-    for (const auto &[cpu, text] : std::as_const(slowest)) {
+    for (const auto &once : std::as_const(slowest)) {
+        // Named apart: Clang before 16 lets no lambda capture a structured binding.
+        const QString &text = once.second;
         Samples again;
         for (int repeat = 0; repeat < 25; ++repeat)
             measure(again, [&] { return catalogue.search(text, {}, limit).size(); });
