@@ -38,6 +38,7 @@ enum class MatchKind {
     Typo,
 };
 
+// The creatures a lookup answers with are the catalogue's own, valid as long as it is.
 struct Match {
     const Creature *creature = nullptr;
     MatchKind kind = MatchKind::Exact;
