@@ -1,5 +1,6 @@
 #include "commandline.h"
 
+#include "creaturescommand.h"
 #include "encounter.h"
 #include "ledgercommand.h"
 #include "pathfinder.h"
@@ -187,6 +188,8 @@ QString helpText(const QCommandLineParser &parser) {
                                 "                         (--cr CR [--creatures K] | --group "
                                 "CRxCOUNT...)\n"
                                 "                         [--rules d20|pathfinder] [--json]\n"
+                                "       brackenfold creatures [TEXT...] [--rules "
+                                "d20|pathfinder] [--cr CR] [--json]\n"
                                 "       brackenfold ledger [--campaign FILE] [COMMAND] "
                                 "[OPTIONS]\n"
                                 "       brackenfold --ledger [--campaign FILE] [Qt options]\n"));
@@ -503,6 +506,9 @@ int dispatch(const QStringList &arguments, QTextStream &out) {
         "a group 10 or more CRs below the average party level gives nothing. The\n"
         "encounter is rated by its CR in place of the Encounter Level.\n"
         "\n"
+        "brackenfold creatures looks up the creatures of the open game content by\n"
+        "name, with their Challenge Ratings; brackenfold creatures --help tells how.\n"
+        "\n"
         "brackenfold ledger keeps a campaign: the characters, every award and grant,\n"
         "their totals and the next level. brackenfold ledger --help lists its commands."));
 
@@ -533,7 +539,8 @@ int dispatch(const QStringList &arguments, QTextStream &out) {
     }
     if (command.first() != u"award") {
         throw BadArgument{shownText(command.first()),
-                          QStringLiteral("unknown command; the commands are award and ledger")};
+                          QStringLiteral("unknown command; the commands are award, creatures "
+                                         "and ledger")};
     }
     if (command.size() > 1) {
         throw BadArgument{shownText(command.at(1)),
@@ -562,6 +569,8 @@ QStringList awardOptions() {
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err) {
     if (arguments.value(1) == u"ledger")
         return runLedger(arguments.mid(2), out, err);
+    if (arguments.value(1) == u"creatures")
+        return runCreatures(arguments.mid(2), out, err);
     // The entry opens the ledger's window for --ledger alone; anything else with it is here.
     if (arguments.contains(u"--ledger")) {
         err << "brackenfold: --ledger: takes only --campaign FILE and Qt's window options\n"

@@ -1,6 +1,7 @@
 #include "completion.h"
 
 #include "commandline.h"
+#include "creaturescommand.h"
 #include "encounter.h"
 #include "rules.h"
 
@@ -29,7 +30,8 @@ QString filledCompletion(QString scriptTemplate) {
                  award::challengeRatingTexts(award::Rules::Pathfinder).join(u' '))
         .replace(QStringLiteral("@RULES@"), award::rulesName(award::Rules::D20) + u' ' +
                                                 award::rulesName(award::Rules::Pathfinder))
-        .replace(QStringLiteral("@AWARD_OPTIONS@"), awardOptions().join(u' '));
+        .replace(QStringLiteral("@AWARD_OPTIONS@"), awardOptions().join(u' '))
+        .replace(QStringLiteral("@CREATURES_OPTIONS@"), creaturesOptions().join(u' '));
 }
 
 } // namespace cli

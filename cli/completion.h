@@ -7,8 +7,8 @@ namespace cli {
 // The bash completion script from its template, with the words the command line takes put in
 // from the engine: @PLAYERS@, @LEVELS@ and @CREATURES@ each number from 1 up,
 // @CHALLENGE_RATINGS@ every Challenge Rating of the d20 rules and @PATHFINDER_CHALLENGE_RATINGS@
-// every one of Pathfinder's, @RULES@ the names of the rules, and @AWARD_OPTIONS@ the award
-// command's options.
+// every one of Pathfinder's, @RULES@ the names of the rules, @AWARD_OPTIONS@ the award
+// command's options and @CREATURES_OPTIONS@ the creatures command's.
 QString filledCompletion(QString scriptTemplate);
 
 } // namespace cli

@@ -27,7 +27,7 @@ expect() {
     fi
 }
 
-expect "award ledger --ledger --help --version" brackenfold ""
+expect "award creatures ledger --ledger --help --version" brackenfold ""
 expect "award" brackenfold aw
 expect "award" brackenfold -style fusion a
 expect "--players" brackenfold award --pl
@@ -67,6 +67,13 @@ expect "--cr --creatures" brackenfold award -players 4 --level 9 --c
 expect "--creatures" brackenfold award --players=4 --level 9 --cr 12 --c
 expect "--group" brackenfold award --players 4 --level 9 --group 1x2 --gr
 
+expect "creatures" brackenfold cr
+expect "--rules --cr --json --license --help" brackenfold creatures --
+expect "--cr" brackenfold creatures red dragon --c
+expect "--cr --json --license --help" brackenfold creatures --rules d20 --
+expect "d20 pathfinder" brackenfold creatures goblin --rules ""
+expect "1/2 1/3 1/4 1/6 1/8" brackenfold creatures --rules pathfinder --cr 1/
+
 expect "leave level-up" brackenfold ledger le
 expect "leave level-up" brackenfold ledger --campaign /tmp/c.brackenfold le
 expect "--split --story" brackenfold ledger grant 100 --s
@@ -85,6 +92,15 @@ for command in show add rename leave return award grant level-up log undo redo e
         failures=$((failures + 1))
     fi
 done
+
+# The creatures command's options, as its own help lists them, all offered after it.
+listed=$("$program" creatures --help | grep -o -- '^  --[a-z-]*' | tr -d ' ' | sort -u)
+offered_options=$(offered brackenfold creatures -- | tr ' ' '\n' | sort -u)
+if [ "$listed" != "$offered_options" ]; then
+    echo "completion: creatures --help lists $(echo $listed), completion offers" \
+        "$(echo $offered_options)" >&2
+    failures=$((failures + 1))
+fi
 
 # The help's options of the award command, --version aside, all offered after it.
 # --campaign and --ledger are the ledger's, in the usage lines that name it.

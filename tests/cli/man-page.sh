@@ -38,5 +38,11 @@ for command in show add rename leave return award grant level-up log undo redo e
     done
 done
 
+# The creature lookup and the options its own help lists.
+grep -q -- "brackenfold creatures" "$work/rendered" || fail "creatures is not described"
+for option in $("$program" creatures --help | grep -o -- '^  --[a-z-]*'); do
+    grep -q -- "$option" "$work/rendered" || fail "creatures $option is not described"
+done
+
 [ "$failures" -eq 0 ] || exit 1
 echo "man page: $(wc -l <"$work/rendered") lines, no warnings, every option described"

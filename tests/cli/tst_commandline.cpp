@@ -554,7 +554,8 @@ void TestCommandLine::badInput_data() {
         << QStringList{"--ledger", "--campaign"}
         << "--ledger: takes only --campaign FILE and Qt's window options";
     QTest::newRow("unknown command")
-        << QStringList{"awards"} << "awards: unknown command; the commands are award and ledger";
+        << QStringList{"awards"}
+        << "awards: unknown command; the commands are award, creatures and ledger";
     QTest::newRow("options without the command")
         << QStringList{"--players", "4", "--level", "9", "--cr", "12"}
         << "no command: options such as --players come after the command award, as in "
@@ -588,8 +589,9 @@ void TestCommandLine::badInput_data() {
         << "--levels \"1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,…\": " + levelsAllowed;
     QTest::newRow("a long unknown command is cut too")
         << QStringList{QString(100, u'a')}
-        << "\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa…\": unknown command; the commands are award "
-           "and ledger";
+        << "\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa…\": unknown command; the commands are "
+           "award, "
+           "creatures and ledger";
     QTest::newRow("Qt's -platform given with award")
         << awardCommand(window + "--cr 12 -platform bogus")
         << "-platform: a window option; award opens no window";
@@ -622,6 +624,8 @@ void TestCommandLine::helpAndVersion_data() {
                        "       brackenfold award (--players N --level L | --levels L,L,...)\n"
                        "                         (--cr CR [--creatures K] | --group CRxCOUNT...)\n"
                        "                         [--rules d20|pathfinder] [--json]\n"
+                       "       brackenfold creatures [TEXT...] [--rules d20|pathfinder] [--cr CR] "
+                       "[--json]\n"
                        "       brackenfold ledger [--campaign FILE] [COMMAND] [OPTIONS]\n"
                        "       brackenfold --ledger [--campaign FILE] [Qt options]\n\n");
     QTest::newRow("--version") << QStringList{"--version"} << "brackenfold 1.2\n";
