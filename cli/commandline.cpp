@@ -210,10 +210,14 @@ std::optional<int> number(QStringView text, int highest) {
     return number;
 }
 
+BadArgument givenTwice(const QCommandLineOption &option) {
+    return {shown(option), QStringLiteral("given more than once; give it once")};
+}
+
 QString onlyValue(const QCommandLineParser &parser, const QCommandLineOption &option) {
     const QStringList values = parser.values(option);
     if (values.size() > 1)
-        throw BadArgument{shown(option), QStringLiteral("given more than once; give it once")};
+        throw givenTwice(option);
     return values.value(0);
 }
 
@@ -468,7 +472,22 @@ void writeJson(QTextStream &out, const award::Party &party, const QList<award::G
     out << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
 }
 
+// A flag or a value given twice is a slip, never a wish; --group alone adds one each time.
+void refuseRepeatedOptions(const QCommandLineParser &parser, const Options &options) {
+    const QStringList found = parser.optionNames();
+    for (const QCommandLineOption &option : options.all()) {
+        if (option.names() == options.group.names())
+            continue;
+        qsizetype times = 0;
+        for (const QString &name : option.names())
+            times += found.count(name);
+        if (times > 1)
+            throw givenTwice(option);
+    }
+}
+
 int printAward(const QCommandLineParser &parser, const Options &options, QTextStream &out) {
+    refuseRepeatedOptions(parser, options);
     const award::Rules rules = rulesOf(parser, options);
     const award::Party party = partyOf(parser, options);
     const QList<award::Group> groups = groupsOf(parser, options, rules);

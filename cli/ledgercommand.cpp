@@ -63,6 +63,21 @@ QString onlyValue(const QCommandLineParser &parser, const QString &name) {
     return values.value(0);
 }
 
+// Options given once for each name or group they add; any other is given once at most.
+bool repeatable(QStringView name) {
+    return name == u"group" || name == u"only" || name == u"without" || name == u"to";
+}
+
+// A flag or a value given twice is a slip (which --campaign was meant?), never a wish.
+void refuseRepeatedOptions(const QCommandLineParser &parser, bool campaignGiven) {
+    const QStringList found = parser.optionNames();
+    for (const QString &name : found) {
+        const bool twice = found.count(name) > 1 || (name == u"campaign" && campaignGiven);
+        if (twice && name != u"help" && name != u"h" && !repeatable(name))
+            throw BadLedgerArgument{shownOption(name) + QStringLiteral(": given more than once")};
+    }
+}
+
 qint64 integer(const QString &text, const QString &what, qint64 lowest, qint64 highest) {
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
@@ -145,6 +160,26 @@ ledger::Sharers sharersOf(const QCommandLineParser &parser) {
     if (!without.isEmpty())
         return {ledger::Sharers::Mode::Without, without};
     return {};
+}
+
+// The ledger refuses a character named twice among those who share; among those left out it
+// takes one as many times as given, so they are checked here, in the ledger's words: matched
+// as it matches names (whatever their case and Unicode form) and named as the campaign knows
+// them. Unknown names are the ledger's to refuse.
+void refuseNamedTwice(const ledger::Campaign &campaign, const QStringList &names) {
+    const auto key = [](const QString &name) {
+        return name.trimmed()
+            .normalized(QString::NormalizationForm_C)
+            .toCaseFolded()
+            .normalized(QString::NormalizationForm_C);
+    };
+    for (const ledger::Character &character : campaign.characters()) {
+        const qsizetype times = std::ranges::count_if(
+            names, [&](const QString &name) { return key(name) == key(character.name); });
+        if (times > 1)
+            throw ledger::Error(ledger::Error::Kind::BadInput,
+                                QStringLiteral("\"%1\" is named twice").arg(character.name));
+    }
 }
 
 QString readyText(std::optional<int> level) {
@@ -381,6 +416,8 @@ void runAward(const QCommandLineParser &parser, const QStringList &, const QStri
     ledger::AwardRequest request;
     request.groups = groupsOf(parser, campaign.settings().rules);
     request.sharers = sharersOf(parser);
+    if (request.sharers.mode == ledger::Sharers::Mode::Without)
+        refuseNamedTwice(campaign, request.sharers.names);
     request.note = onlyValue(parser, QStringLiteral("note"));
     const ledger::Outcome outcome = campaign.award(request);
     writeShares(out, outcome);
@@ -734,6 +771,9 @@ int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Co
     // Options before the command: the campaign and the help.
     for (; at < arguments.size() && arguments.at(at).startsWith(u'-'); ++at) {
         const QString &word = arguments.at(at);
+        if (campaignGiven && (word == u"--campaign" || word == u"-campaign" ||
+                              word.startsWith(QStringLiteral("--campaign="))))
+            throw BadLedgerArgument{QStringLiteral("--campaign: given more than once")};
         if (word == u"--campaign" || word == u"-campaign") {
             if (at + 1 == arguments.size())
                 throw BadLedgerArgument{
@@ -795,6 +835,7 @@ int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Co
         out << commandHelp(*command);
         return 0;
     }
+    refuseRepeatedOptions(parser, campaignGiven);
     if (parser.isSet(QStringLiteral("campaign"))) {
         path = onlyValue(parser, QStringLiteral("campaign"));
         campaignGiven = true;

@@ -527,6 +527,8 @@ void TestCommandLine::badInput_data() {
     QTest::newRow("players given twice")
         << awardCommand("--players 4 --players 5 --level 9 --cr 12")
         << "--players: given more than once; give it once";
+    QTest::newRow("json given twice") << awardCommand(window + "--cr 12 --json -json")
+                                      << "--json: given more than once; give it once";
     QTest::newRow("level missing") << awardCommand("--players 4 --cr 12")
                                    << "--level missing: award needs --players and --level, or "
                                       "--levels";

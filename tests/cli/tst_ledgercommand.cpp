@@ -337,6 +337,22 @@ void TestLedgerCommand::badInput_data() {
     QTest::newRow("an option without its value")
         << u"add Dov --level"_qs
         << u"--level: needs a value, as in --level L (see brackenfold ledger add --help)"_qs;
+    QTest::newRow("--campaign given twice, before and after the command")
+        << u"--campaign /nonexistent/a.brackenfold show --campaign /nonexistent/b.brackenfold"_qs
+        << u"--campaign: given more than once (see brackenfold ledger show --help)"_qs;
+    QTest::newRow("--campaign given twice before the command")
+        << u"--campaign=/nonexistent/a.brackenfold --campaign /nonexistent/b.brackenfold show"_qs
+        << u"--campaign: given more than once (see brackenfold ledger --help)"_qs;
+    QTest::newRow("--json given twice")
+        << u"show --json --json"_qs << u"--json: given more than once"_qs;
+    QTest::newRow("--party given twice")
+        << u"grant 5 --party --party --note x"_qs << u"--party: given more than once"_qs;
+    QTest::newRow("--split given twice")
+        << u"grant 6 --party --split --note x --split"_qs << u"--split: given more than once"_qs;
+    QTest::newRow("--anyway given twice")
+        << u"level-up Aria --anyway -anyway"_qs << u"--anyway: given more than once"_qs;
+    QTest::newRow("--without naming one character twice, in other cases")
+        << u"award --cr 1 --without aria --without ARIA"_qs << u"\"Aria\" is named twice\n"_qs;
     QTest::newRow("a long unknown name is cut")
         << u"grant 5 --to "_qs + QString(5000, u'q') + u" --note x"_qs
         << u"no character named \""_qs + QString(64, u'q') + u"…\" in the campaign"_qs;
