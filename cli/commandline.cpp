@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringDecoder>
 #include <QTextStream>
 
 #include <algorithm>
@@ -39,9 +40,63 @@ bool escaped(QChar c) {
 
 } // namespace
 
+QString decodedArgument(QByteArrayView bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    if (bytes.isValidUtf8())
+        return utf8(bytes);
+    QString text;
+    for (qsizetype at = 0; at < bytes.size();) {
+        // The shortest run from here that is valid is one whole character, of at most 4 bytes.
+        qsizetype length = 1;
+        while (length <= 4 && at + length <= bytes.size() &&
+               !bytes.sliced(at, length).isValidUtf8())
+            ++length;
+        if (length <= 4 && at + length <= bytes.size()) {
+            text += utf8(bytes.sliced(at, length));
+            at += length;
+        } else {
+            text += QChar(char16_t(0xdc00 + uchar(bytes.at(at))));
+            ++at;
+        }
+    }
+    return text;
+}
+
+bool isValidArgument(QStringView argument) {
+    return argument.isValidUtf16();
+}
+
+QString invalidArgumentRole(const QStringList &words,
+                            const std::function<bool(QStringView option)> &takesValue,
+                            const QStringList &positionalRoles) {
+    qsizetype positional = 0;
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString &word = words.at(i);
+        if (!optionsEnded && word == u"--") {
+            optionsEnded = true;
+        } else if (optionsEnded || word.size() < 2 || !word.startsWith(u'-')) {
+            if (!isValidArgument(word))
+                return positionalRoles.value(positional, shownText(word));
+            ++positional;
+        } else {
+            const qsizetype equals = word.indexOf(u'=');
+            const QStringView option = QStringView(word).left(equals);
+            if (!isValidArgument(option))
+                return shownText(word);
+            if (equals >= 0 && !isValidArgument(QStringView(word).sliced(equals + 1)))
+                return option.toString();
+            if (equals < 0 && takesValue(option) && i + 1 < words.size() &&
+                !isValidArgument(words.at(++i)))
+                return option.toString();
+        }
+    }
+    return {};
+}
+
 QString shownText(QStringView text) {
     const bool plain =
-        !text.isEmpty() && text.size() <= longestShown &&
+        !text.isEmpty() && text.size() <= longestShown && isValidArgument(text) &&
         std::ranges::none_of(text, [](QChar c) { return c.isSpace() || c == u'"' || escaped(c); });
     if (plain)
         return text.toString();
@@ -50,8 +105,18 @@ QString shownText(QStringView text) {
     if (kept.size() < text.size() && !kept.isEmpty() && kept.back().isHighSurrogate())
         kept.chop(1);
     QString shown(u'"');
-    for (const QChar c : kept) {
-        if (c == u'\n')
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        const QChar c = kept.at(i);
+        const bool paired = c.isHighSurrogate()
+                                ? i + 1 < kept.size() && kept.at(i + 1).isLowSurrogate()
+                                : c.isLowSurrogate() && i > 0 && kept.at(i - 1).isHighSurrogate();
+        if (c.isSurrogate() && !paired) {
+            // A byte that was not UTF-8, as decodedArgument keeps it.
+            if (c.unicode() >= 0xdc80 && c.unicode() <= 0xdcff)
+                shown += QStringLiteral("\\x%1").arg(c.unicode() - 0xdc00, 2, 16);
+            else
+                shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16);
+        } else if (c == u'\n')
             shown += QStringLiteral("\\n");
         else if (c == u'\t')
             shown += QStringLiteral("\\t");
@@ -499,7 +564,30 @@ int printAward(const QCommandLineParser &parser, const Options &options, QTextSt
     return Success;
 }
 
+// Any option that takes a value at the top of the command line: the award command's, the
+// window's, and the ledger window's --campaign.
+bool takesValueHere(QStringView typed, const Options &options) {
+    QStringView name = typed;
+    while (name.startsWith(u'-'))
+        name = name.mid(1);
+    return name == u"campaign" || takesWindowValue(typed.toString()) ||
+           std::ranges::any_of(options.all(), [name](const QCommandLineOption &option) {
+               return !option.valueName().isEmpty() && option.names().contains(name);
+           });
+}
+
 int dispatch(const QStringList &arguments, QTextStream &out) {
+    const Options options;
+    if (const QString role = invalidArgumentRole(
+            arguments.mid(1), [&](QStringView typed) { return takesValueHere(typed, options); },
+            {QStringLiteral("COMMAND")});
+        !role.isEmpty())
+        throw BadArgument{role, QStringLiteral("not valid UTF-8")};
+    // The entry opens the ledger's window for --ledger alone; anything else with it is here.
+    if (arguments.contains(u"--ledger")) {
+        throw BadArgument{QStringLiteral("--ledger"),
+                          QStringLiteral("takes only --campaign FILE and Qt's window options")};
+    }
     QCommandLineParser parser;
     // Single-dash words are Qt's style of option; -players reads as --players.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -525,7 +613,6 @@ int dispatch(const QStringList &arguments, QTextStream &out) {
         "brackenfold ledger keeps a campaign: the characters, every award and grant,\n"
         "their totals and the next level. brackenfold ledger --help lists its commands."));
 
-    const Options options;
     parser.addOptions(options.all());
     parser.addPositionalArgument(QStringLiteral("award"),
                                  QStringLiteral("Print the award for an encounter."),
@@ -581,13 +668,6 @@ QStringList awardOptions() {
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err) {
     if (arguments.value(1) == u"ledger")
         return runLedger(arguments.mid(2), out, err);
-    // The entry opens the ledger's window for --ledger alone; anything else with it is here.
-    if (arguments.contains(u"--ledger")) {
-        err << "brackenfold: --ledger: takes only --campaign FILE and Qt's window options\n"
-            << "Try 'brackenfold --help' for more information.\n";
-        err.flush();
-        return BadInput;
-    }
     int status = Success;
     // Nothing goes to the output before the whole command line has been read.
     QString output;

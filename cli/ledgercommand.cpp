@@ -771,6 +771,12 @@ int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Co
     // Options before the command: the campaign and the help.
     for (; at < arguments.size() && arguments.at(at).startsWith(u'-'); ++at) {
         const QString &word = arguments.at(at);
+        const bool campaignNext = word == u"--campaign" || word == u"-campaign";
+        const QString invalid =
+            invalidArgumentRole(arguments.mid(at, campaignNext ? 2 : 1),
+                                [campaignNext](QStringView) { return campaignNext; }, {});
+        if (!invalid.isEmpty())
+            throw BadLedgerArgument{invalid + QStringLiteral(": not valid UTF-8")};
         if (campaignGiven && (word == u"--campaign" || word == u"-campaign" ||
                               word.startsWith(QStringLiteral("--campaign="))))
             throw BadLedgerArgument{QStringLiteral("--campaign: given more than once")};
@@ -793,6 +799,8 @@ int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Co
         }
     }
     const QString name = at < arguments.size() ? arguments.at(at) : QStringLiteral("show");
+    if (!isValidArgument(name))
+        throw BadLedgerArgument{QStringLiteral("COMMAND: not valid UTF-8")};
     const auto command = std::ranges::find(list, name, &Command::name);
     if (command == list.end()) {
         QStringList names;
@@ -815,6 +823,12 @@ int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Co
             rest.removeAt(i--);
         }
     }
+
+    const QString invalid = invalidArgumentRole(
+        rest, [&](QStringView option) { return takesValue(*command, option); },
+        command->positionals.mid(signedNumbers.size()));
+    if (!invalid.isEmpty())
+        throw BadLedgerArgument{invalid + QStringLiteral(": not valid UTF-8")};
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);

@@ -70,6 +70,25 @@ Run run(const QStringList &arguments, const QString &campaign, const QString &sh
             QString::fromUtf8(process.readAllStandardError())};
 }
 
+// Bash reads the line, so that $'\xff' can give the program bytes that are not UTF-8.
+Run runInBash(const QString &line, const QString &campaign) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("BRACKENFOLD_CAMPAIGN"), campaign);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("/bin/bash"),
+                  {QStringLiteral("-c"), QStringLiteral("exec \"$0\" ledger ") + line,
+                   QStringLiteral(BRACKENFOLD_PROGRAM)});
+    if (!process.waitForFinished(30000))
+        process.kill();
+    process.waitForFinished();
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
 const QStringList party{
     QStringLiteral("add Aria --level 3"),
     QStringLiteral("add Bram --level 5"),
@@ -86,6 +105,8 @@ private slots:
     void commands();
     void badInput_data();
     void badInput();
+    void notUtf8_data();
+    void notUtf8();
     void missingFileForReading_data();
     void missingFileForReading();
     void campaignOption();
@@ -123,6 +144,9 @@ void TestLedgerCommand::commands_data() {
            "Left the party:\n"
            "Name  Level  XP  Next level  Needed\n"
            "Aria      1   0        1000    1000\n"_qs;
+    QTest::newRow("a replacement character typed as such is a name's own")
+        << QStringList{} << u"add \"Ærin\ufffd\" --level 1"_qs
+        << u"Ærin\ufffd joins the party at level 1 with 0 XP\n"_qs;
     QTest::newRow("show lines up wide and combined characters by the columns they take")
         << QStringList{u"add 李白 --level 1"_qs, u"add Bo --level 1"_qs,
                        u"add \U0001f469\u200d\U0001f680 --level 1"_qs, u"add E\u0301 --level 1"_qs}
@@ -379,6 +403,57 @@ void TestLedgerCommand::badInput() {
     QVERIFY(result.err.endsWith(u'\n'));
     QCOMPARE(result.exitCode, 2);
     QFile read(file);
+    QVERIFY(read.open(QIODevice::ReadOnly));
+    QCOMPARE(read.readAll(), before);
+}
+
+void TestLedgerCommand::notUtf8_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a name with bytes that are not UTF-8")
+        << u"add $'Bad\\xff\\xfeName' --level 1"_qs
+        << u"NAME: not valid UTF-8 (see brackenfold ledger add --help)\n"_qs;
+    QTest::newRow("a new name with an overlong NUL")
+        << u"rename Aria $'Ar\\xc0\\x80ia'"_qs
+        << u"NEW: not valid UTF-8 (see brackenfold ledger rename --help)\n"_qs;
+    QTest::newRow("a note in Latin-1")
+        << u"grant 5 --to Aria --note $'caf\\xe9'"_qs
+        << u"--note: not valid UTF-8 (see brackenfold ledger grant --help)\n"_qs;
+    QTest::newRow("a sharer's name with an encoded surrogate, after a penalty")
+        << u"grant -5 --to $'\\xed\\xa0\\x80' --note x"_qs
+        << u"--to: not valid UTF-8 (see brackenfold ledger grant --help)\n"_qs;
+    QTest::newRow("a level after an equals sign, cut short")
+        << u"add Dov --level=$'1\\xe2\\x82'"_qs
+        << u"--level: not valid UTF-8 (see brackenfold ledger add --help)\n"_qs;
+    QTest::newRow("the campaign before the command")
+        << u"--campaign $'/tmp/\\xff.brackenfold' show"_qs
+        << u"--campaign: not valid UTF-8 (see brackenfold ledger --help)\n"_qs;
+    QTest::newRow("the command")
+        << u"$'sh\\xffow'"_qs << u"COMMAND: not valid UTF-8 (see brackenfold ledger --help)\n"_qs;
+    QTest::newRow("an option that is not UTF-8 is shown with its bytes")
+        << u"show --js$'\\xff'on"_qs
+        << u"\"--js\\xffon\": not valid UTF-8 (see brackenfold ledger show --help)\n"_qs;
+    // The ledger refuses the name, as it refuses any invisible formatting, only if it sees it.
+    QTest::newRow("a byte-order mark at the start of a name is kept")
+        << u"add $'\\xef\\xbb\\xbfBom' --level 1"_qs << u"\"\\ufeffBom\": "_qs;
+}
+
+void TestLedgerCommand::notUtf8() {
+    QFETCH(QString, line);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"campaign.brackenfold"_qs);
+    QCOMPARE(run(words(u"add Aria --level 1"_qs), file).exitCode, 0);
+    QFile read(file);
+    QVERIFY(read.open(QIODevice::ReadOnly));
+    const QByteArray before = read.readAll();
+    read.close();
+    const Run result = runInBash(line, file);
+    QCOMPARE(result.out, QString());
+    QVERIFY2(result.err.startsWith(u"brackenfold ledger: "_qs + message), qPrintable(result.err));
+    QCOMPARE(result.err.count(u'\n'), 1);
+    QCOMPARE(result.exitCode, 2);
     QVERIFY(read.open(QIODevice::ReadOnly));
     QCOMPARE(read.readAll(), before);
 }
