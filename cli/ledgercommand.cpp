@@ -768,7 +768,9 @@ int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Co
     QString path;
     bool campaignGiven = false;
     qsizetype at = 0;
-    // Options before the command: the campaign and the help.
+    bool commandLeftOut = false;
+    // Options before the command: the campaign and the help, or with no command after them,
+    // show's own.
     for (; at < arguments.size() && arguments.at(at).startsWith(u'-'); ++at) {
         const QString &word = arguments.at(at);
         const bool campaignNext = word == u"--campaign" || word == u"-campaign";
@@ -792,13 +794,19 @@ int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Co
         } else if (word == u"--help" || word == u"-h" || word == u"-help") {
             out << ledgerHelp(list);
             return 0;
-        } else {
+        } else if (std::ranges::any_of(arguments.sliced(at + 1), [&](const QString &later) {
+                       return std::ranges::find(list, later, &Command::name) != list.end();
+                   })) {
             throw BadLedgerArgument{shownText(word) +
                                     QStringLiteral(": unknown option; a command comes "
                                                    "first, as in brackenfold ledger show")};
+        } else {
+            commandLeftOut = true;
+            break;
         }
     }
-    const QString name = at < arguments.size() ? arguments.at(at) : QStringLiteral("show");
+    const QString name =
+        at < arguments.size() && !commandLeftOut ? arguments.at(at) : QStringLiteral("show");
     if (!isValidArgument(name))
         throw BadLedgerArgument{QStringLiteral("COMMAND: not valid UTF-8")};
     const auto command = std::ranges::find(list, name, &Command::name);
@@ -812,7 +820,7 @@ int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Co
     }
     *helpCommand = command->name;
 
-    QStringList rest = arguments.mid(at + 1);
+    QStringList rest = arguments.mid(commandLeftOut ? at : at + 1);
     QStringList signedNumbers;
     // Values of options are left alone: --note -3 is a note.
     for (qsizetype i = 0; i < rest.size(); ++i) {

@@ -160,6 +160,10 @@ void TestLedgerCommand::commands_data() {
         << QStringList{u"add Aria --level 20"_qs} << QString()
         << u"Name  Level      XP  Next level  Needed\n"
            "Aria     20  190000           -       -\n"_qs;
+    QTest::newRow("show left out before its options")
+        << QStringList{u"add Aria --level 20"_qs} << u"--json"_qs
+        << u"{\"characters\":[{\"in_party\":true,\"level\":20,\"name\":\"Aria\",\"next_level_xp\":"
+           "null,\"ready\":false,\"to_next_level\":null,\"xp\":190000}]}\n"_qs;
     QTest::newRow("show --json")
         << QStringList{u"add Aria --level 20"_qs, u"add Bram --level 1"_qs, u"leave Bram"_qs}
         << u"show --json"_qs
@@ -307,6 +311,9 @@ void TestLedgerCommand::badInput_data() {
                                            "rename, leave, return, award, grant, level-up, log, "
                                            "undo, redo, export, settings"_qs;
     QTest::newRow("an unknown option") << u"show --colour"_qs << u"--colour: unknown option"_qs;
+    QTest::newRow("an option of a command before it")
+        << u"--json log"_qs
+        << u"--json: unknown option; a command comes first, as in brackenfold ledger show"_qs;
     QTest::newRow("a name already there, in another case")
         << u"add ARIA --level 1"_qs << u"the campaign already has a character named \"Aria\""_qs;
     QTest::newRow("an unknown name")
