@@ -186,11 +186,15 @@ QString readyText(std::optional<int> level) {
     return level ? QStringLiteral(", ready for level %1").arg(*level) : QString();
 }
 
-void writeShares(QTextStream &out, const ledger::Outcome &outcome) {
+// Each sharer's XP and new total. asked is what a grant asked of each: a penalty that took
+// less than that stopped at 0.
+void writeShares(QTextStream &out, const ledger::Outcome &outcome, qint64 asked = 0) {
     for (const ledger::ShareOutcome &share : outcome.shares) {
         out << share.name << ": " << share.xp << " XP";
         if (share.withheld)
             out << " (" << share.withheld << " withheld: one level at a time)";
+        if (asked < 0 && share.xp > asked)
+            out << ", stopped at 0";
         out << ", total " << share.total << readyText(share.readyFor) << '\n';
     }
 }
@@ -314,23 +318,68 @@ void show(const ledger::Campaign &campaign, bool json, QTextStream &out) {
     writeTable(out, rows, {false, true, true, true, true, false});
 }
 
+// One line per entry: a note's own line breaks and tabs are shown escaped.
+QString noteLine(QString note) {
+    return note.replace(u'\n', QStringLiteral("\\n")).replace(u'\t', QStringLiteral("\\t"));
+}
+
+void writeShareLine(QTextStream &out, const ledger::Share &share) {
+    out << "    " << share.name << ", level " << share.level << ": " << share.xp << " XP";
+    if (share.withheld)
+        out << ", " << share.withheld << " withheld";
+    out << '\n';
+}
+
 void writeEntry(QTextStream &out, const ledger::Entry &entry) {
     out << '#' << entry.number << "  " << entry.time.toUTC().toString(Qt::ISODate) << "  "
         << ledger::entryKindName(entry.kind);
     if (entry.undone)
         out << " (undone)";
-    // One line per entry: a note's own line breaks and tabs are shown escaped.
-    if (!entry.note.isEmpty()) {
-        QString note = entry.note;
-        note.replace(u'\n', QStringLiteral("\\n")).replace(u'\t', QStringLiteral("\\t"));
-        out << "  " << note;
+    if (!entry.note.isEmpty())
+        out << "  " << noteLine(entry.note);
+    out << '\n';
+    for (const ledger::Share &share : entry.shares)
+        writeShareLine(out, share);
+}
+
+bool isRosterChange(ledger::EntryKind kind) {
+    using enum ledger::EntryKind;
+    return kind == Add || kind == Rename || kind == Leave || kind == Return || kind == LevelUp;
+}
+
+// The name a rename took a character from: the one name that undoing or redoing it changed,
+// as the party is without the rename. Empty when that cannot be told, as when another
+// program changed the party meanwhile.
+QString renamedFrom(const QList<ledger::Character> &withRename,
+                    const QList<ledger::Character> &withoutRename, const QString &newName) {
+    if (withRename.size() != withoutRename.size())
+        return {};
+    QString from;
+    for (qsizetype i = 0; i < withRename.size(); ++i) {
+        if (withRename.at(i).name == withoutRename.at(i).name)
+            continue;
+        if (!from.isEmpty() || withRename.at(i).name != newName)
+            return {};
+        from = withoutRename.at(i).name;
     }
+    return from;
+}
+
+// An entry just undone or redone, without the time the log gives it, a rename by both names;
+// then the XP it moved. A change to a character that moved none (a rename, leave, return or
+// level-up, an add at 0 XP) has no share to show.
+void writeUndoneOrRedone(QTextStream &out, QStringView done, const ledger::Entry &entry,
+                         const QString &renamedFromName) {
+    out << done << ": #" << entry.number << ' ' << ledger::entryKindName(entry.kind);
+    if (entry.kind == ledger::EntryKind::Rename && !renamedFromName.isEmpty() &&
+        !entry.shares.isEmpty())
+        out << ' ' << renamedFromName << " → " << entry.shares.constFirst().name;
+    else if (!entry.note.isEmpty())
+        out << ' ' << noteLine(entry.note);
     out << '\n';
     for (const ledger::Share &share : entry.shares) {
-        out << "    " << share.name << ", level " << share.level << ": " << share.xp << " XP";
-        if (share.withheld)
-            out << ", " << share.withheld << " withheld";
-        out << '\n';
+        if (!isRosterChange(entry.kind) || share.xp != 0)
+            writeShareLine(out, share);
     }
 }
 
@@ -451,7 +500,12 @@ void runGrant(const QCommandLineParser &parser, const QStringList &words, const 
     if (!party)
         request.sharers = {ledger::Sharers::Mode::Only, to};
     ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
-    writeShares(out, campaign.grant(request));
+    const ledger::Outcome outcome = campaign.grant(request);
+    // What each was asked to give, as the ledger divides it.
+    const qint64 asked = request.split && !outcome.shares.isEmpty()
+                             ? request.xp / outcome.shares.size()
+                             : request.xp;
+    writeShares(out, outcome, request.story ? 0 : asked);
 }
 
 void runLevelUp(const QCommandLineParser &parser, const QStringList &words, const QString &path,
@@ -472,15 +526,23 @@ void runLog(const QCommandLineParser &parser, const QStringList &, const QString
 void runUndo(const QCommandLineParser &, const QStringList &, const QString &path,
              QTextStream &out) {
     ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
-    out << "Undone: ";
-    writeEntry(out, campaign.undo());
+    const QList<ledger::Character> before = campaign.characters();
+    const ledger::Entry entry = campaign.undo();
+    QString from;
+    if (entry.kind == ledger::EntryKind::Rename && !entry.shares.isEmpty())
+        from = renamedFrom(before, campaign.characters(), entry.shares.constFirst().name);
+    writeUndoneOrRedone(out, u"Undone", entry, from);
 }
 
 void runRedo(const QCommandLineParser &, const QStringList &, const QString &path,
              QTextStream &out) {
     ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
-    out << "Redone: ";
-    writeEntry(out, campaign.redo());
+    const QList<ledger::Character> before = campaign.characters();
+    const ledger::Entry entry = campaign.redo();
+    QString from;
+    if (entry.kind == ledger::EntryKind::Rename && !entry.shares.isEmpty())
+        from = renamedFrom(campaign.characters(), before, entry.shares.constFirst().name);
+    writeUndoneOrRedone(out, u"Redone", entry, from);
 }
 
 void runExport(const QCommandLineParser &parser, const QStringList &, const QString &path,

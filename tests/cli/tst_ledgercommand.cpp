@@ -196,9 +196,16 @@ void TestLedgerCommand::commands_data() {
     QTest::newRow("grant -500 is a penalty, not an option")
         << party << u"grant -500 --to Aria --note \"slept on watch\""_qs
         << u"Aria: -500 XP, total 2500\n"_qs;
-    QTest::newRow("a penalty takes no total below 0")
+    QTest::newRow("a penalty takes no total below 0, and says where it stopped")
         << party << u"grant --to Aria -5000 --note \"cursed\""_qs
-        << u"Aria: -3000 XP, total 0\n"_qs;
+        << u"Aria: -3000 XP, stopped at 0, total 0\n"_qs;
+    QTest::newRow("a penalty that ends at exactly 0 took all it asked")
+        << party << u"grant -3000 --to Aria --note cursed"_qs << u"Aria: -3000 XP, total 0\n"_qs;
+    QTest::newRow("a divided penalty stops at 0 for one of them")
+        << party << u"grant -12000 --party --split --note cursed"_qs
+        << u"Aria: -3000 XP, stopped at 0, total 0\n"
+           "Bram: -4000 XP, total 6000\n"
+           "Cyn: -4000 XP, total 32000\n"_qs;
     QTest::newRow("a note that looks like a number stays a note")
         << party << u"grant 10 --note -3 --to Cyn"_qs << u"Cyn: 10 XP, total 36010\n"_qs;
     QTest::newRow("a grant split among the party")
@@ -221,12 +228,33 @@ void TestLedgerCommand::commands_data() {
     QTest::newRow("rename names the character as the campaign knows them")
         << QStringList{u"add Ærin --level 1"_qs} << u"rename ærin \"Ærin the Bold\""_qs
         << u"Ærin is now Ærin the Bold\n"_qs;
-    QTest::newRow("undo marks the entry")
+    QTest::newRow("undo says the entry and what it gave")
         << QStringList{u"add Aria --level 1"_qs, u"grant 5 --party --note x"_qs} << u"undo"_qs
-        << u"Undone: #2  TIME  grant (undone)  x\n    Aria, level 1: 5 XP\n"_qs;
+        << u"Undone: #2 grant x\n    Aria, level 1: 5 XP\n"_qs;
     QTest::newRow("redo restores it")
         << QStringList{u"add Aria --level 1"_qs, u"grant 5 --party --note x"_qs, u"undo"_qs}
-        << u"redo"_qs << u"Redone: #2  TIME  grant  x\n    Aria, level 1: 5 XP\n"_qs;
+        << u"redo"_qs << u"Redone: #2 grant x\n    Aria, level 1: 5 XP\n"_qs;
+    QTest::newRow("an undone add at 0 XP shows no share")
+        << QStringList{u"add Aria --level 1"_qs} << u"undo"_qs
+        << u"Undone: #1 add Aria joins at level 1\n"_qs;
+    QTest::newRow("an undone add keeps the XP it started with")
+        << QStringList{u"add Bram --level 2"_qs} << u"undo"_qs
+        << u"Undone: #1 add Bram joins at level 2\n    Bram, level 2: 1000 XP\n"_qs;
+    QTest::newRow("an undone rename says both names")
+        << QStringList{u"add Bram --level 1"_qs, u"rename bram \"Bram the Bold\""_qs} << u"undo"_qs
+        << u"Undone: #2 rename Bram → Bram the Bold\n"_qs;
+    QTest::newRow("a redone rename says both names")
+        << QStringList{u"add Bram --level 1"_qs, u"rename Bram \"Bram the Bold\""_qs, u"undo"_qs}
+        << u"redo"_qs << u"Redone: #2 rename Bram → Bram the Bold\n"_qs;
+    QTest::newRow("an undone leave shows no share")
+        << QStringList{u"add Aria --level 1"_qs, u"leave Aria"_qs} << u"undo"_qs
+        << u"Undone: #2 leave Aria leaves the party\n"_qs;
+    QTest::newRow("a redone return shows no share")
+        << QStringList{u"add Aria --level 1"_qs, u"leave Aria"_qs, u"return Aria"_qs, u"undo"_qs}
+        << u"redo"_qs << u"Redone: #3 return Aria returns to the party\n"_qs;
+    QTest::newRow("an undone level-up shows no share")
+        << QStringList{u"add Aria --level 1"_qs, u"level-up Aria --anyway"_qs} << u"undo"_qs
+        << u"Undone: #2 level-up Aria reaches level 2 (milestone)\n"_qs;
     QTest::newRow("the log, undone entries marked")
         << QStringList{u"add Aria --level 1"_qs, u"grant 5 --party --note x"_qs, u"undo"_qs}
         << u"log"_qs
