@@ -233,7 +233,9 @@ struct Options {
                        "Rating shared alike by the party."),
         QStringLiteral("d20|pathfinder")};
     QCommandLineOption json{QStringLiteral("json"),
-                            QStringLiteral("Print one JSON object instead of text.")};
+                            QStringLiteral("Print one JSON object instead of text; under --rules "
+                                           "pathfinder, with encounter_cr in place of "
+                                           "encounter_level.")};
 
     QList<QCommandLineOption> all() const {
         return {
@@ -242,9 +244,59 @@ struct Options {
     }
 };
 
-QString helpText(const QCommandLineParser &parser) {
+// The help of the whole command line: the award command's options, and the ledger's commands
+// and its window's options, which the ledger's own parsing takes.
+QString helpText(const Options &options) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Experience-point awards for tabletop encounters, from the award table of the\n"
+        "DM's Guide.\n"
+        "\n"
+        "With no command, brackenfold opens its window, where four sliders set the\n"
+        "players, their average level, the creatures' Challenge Rating and how many\n"
+        "there are. Qt's own options, such as -style, -platform and -reverse, apply to\n"
+        "the window.\n"
+        "\n"
+        "brackenfold award prints the award for an encounter and needs no display. Its\n"
+        "first line is the line that Ctrl+C copies in the window; then come the\n"
+        "Encounter Level, the groups that give no award and why, and each character's\n"
+        "award.\n"
+        "\n"
+        "With --rules pathfinder, each creature is worth a fixed award by its Challenge\n"
+        "Rating, whatever the party's level, and the characters share the total alike;\n"
+        "a group 10 or more CRs below the average party level gives nothing. The\n"
+        "encounter is rated by its CR in place of the Encounter Level.\n"
+        "\n"
+        "brackenfold ledger keeps a campaign: the characters, every award and grant,\n"
+        "their totals and the next level. brackenfold ledger --help lists its commands."));
+    const QCommandLineOption ledger(QStringLiteral("ledger"),
+                                    QStringLiteral("Open the party ledger's window alone, on the "
+                                                   "campaign of --campaign or the one "
+                                                   "brackenfold ledger would use."));
+    const QCommandLineOption campaign(
+        QStringLiteral("campaign"),
+        QStringLiteral("The ledger's campaign file, for --ledger or brackenfold ledger."),
+        QStringLiteral("FILE"));
+    const QList<QCommandLineOption> listed{options.players,
+                                           options.level,
+                                           options.levels,
+                                           options.challengeRating,
+                                           options.creatures,
+                                           options.group,
+                                           options.rules,
+                                           options.json,
+                                           ledger,
+                                           campaign,
+                                           options.help,
+                                           options.version};
+    parser.addOptions(listed);
+    parser.addPositionalArgument(QStringLiteral("award"),
+                                 QStringLiteral("Print the award for an encounter."));
+    parser.addPositionalArgument(QStringLiteral("ledger"),
+                                 QStringLiteral("Keep a campaign's party; brackenfold ledger "
+                                                "--help lists its commands."));
     QString text = parser.helpText();
-    // The parser's own usage line knows one mode; this one shows both.
+    // The parser's own usage line knows one mode; this one shows them all.
     text.replace(0, text.indexOf(u'\n'),
                  QStringLiteral("Usage: brackenfold [Qt options]\n"
                                 "       brackenfold award (--players N --level L | --levels "
@@ -255,6 +307,7 @@ QString helpText(const QCommandLineParser &parser) {
                                 "       brackenfold ledger [--campaign FILE] [COMMAND] "
                                 "[OPTIONS]\n"
                                 "       brackenfold --ledger [--campaign FILE] [Qt options]\n"));
+    text.replace(QStringLiteral("\nArguments:\n"), QStringLiteral("\nCommands:\n"));
     return text;
 }
 
@@ -591,32 +644,7 @@ int dispatch(const QStringList &arguments, QTextStream &out) {
     QCommandLineParser parser;
     // Single-dash words are Qt's style of option; -players reads as --players.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(QStringLiteral(
-        "Experience-point awards for tabletop encounters, from the award table of the\n"
-        "DM's Guide.\n"
-        "\n"
-        "With no command, brackenfold opens its window, where four sliders set the\n"
-        "players, their average level, the creatures' Challenge Rating and how many\n"
-        "there are. Qt's own options, such as -style, -platform and -reverse, apply to\n"
-        "the window.\n"
-        "\n"
-        "brackenfold award prints the award for an encounter and needs no display. Its\n"
-        "first line is the line that Ctrl+C copies in the window; then come the\n"
-        "Encounter Level, the groups that give no award and why, and each character's\n"
-        "award.\n"
-        "\n"
-        "With --rules pathfinder, each creature is worth a fixed award by its Challenge\n"
-        "Rating, whatever the party's level, and the characters share the total alike;\n"
-        "a group 10 or more CRs below the average party level gives nothing. The\n"
-        "encounter is rated by its CR in place of the Encounter Level.\n"
-        "\n"
-        "brackenfold ledger keeps a campaign: the characters, every award and grant,\n"
-        "their totals and the next level. brackenfold ledger --help lists its commands."));
-
     parser.addOptions(options.all());
-    parser.addPositionalArgument(QStringLiteral("award"),
-                                 QStringLiteral("Print the award for an encounter."),
-                                 QStringLiteral("[award]"));
 
     // The parser wants the program's name first; Qt's window options mean nothing here.
     const QStringList commandLine = QStringList{QStringLiteral("brackenfold")}
@@ -624,7 +652,7 @@ int dispatch(const QStringList &arguments, QTextStream &out) {
     if (!parser.parse(commandLine))
         throw parseError(parser, options, commandLine);
     if (parser.isSet(options.help)) {
-        out << helpText(parser);
+        out << helpText(options);
         return Success;
     }
     if (parser.isSet(options.version)) {

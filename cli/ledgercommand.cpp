@@ -657,10 +657,15 @@ QList<Command> commandTable() {
          {QStringLiteral("NAME")},
          runReturn},
         {QStringLiteral("award"),
-         QStringLiteral("Records the award for an encounter: each sharer's share from the "
-                        "table at their own level, as brackenfold award --levels gives it."),
-         QStringLiteral("(--cr CR [--creatures K] | --group CRxCOUNT...)\n"
-                        "       [--only NAME... | --without NAME...] [--note TEXT]"),
+         QStringLiteral("Records the award for an encounter. Under d20, each sharer's share "
+                        "comes from the table at their own level, as brackenfold award --levels "
+                        "gives it. Under Pathfinder's rules (settings --rules pathfinder), each "
+                        "creature is worth a fixed award by its Challenge Rating, whatever the "
+                        "level, and the sharers divide the total alike; a group 10 or more CRs "
+                        "below their average party level gives nothing, and the encounter is "
+                        "rated by its CR in place of the Encounter Level."),
+         QStringLiteral("(--cr CR [--creatures K] | --group CRxCOUNT...) "
+                        "[--only NAME... | --without NAME...] [--note TEXT]"),
          {valueOption(
               QStringLiteral("cr"),
               QStringLiteral("The creatures' Challenge Rating, as the campaign's "
@@ -734,8 +739,8 @@ QList<Command> commandTable() {
         {QStringLiteral("settings"),
          QStringLiteral("Shows the campaign's settings, or changes them from the next entry "
                         "on; entries already made keep what they gave."),
-         QStringLiteral("[--rules d20|pathfinder [--track slow|medium|fast]]\n"
-                        "       [--one-level-at-a-time on|off]"),
+         QStringLiteral("[--rules d20|pathfinder [--track slow|medium|fast]] "
+                        "[--one-level-at-a-time on|off]"),
          {valueOption(QStringLiteral("rules"),
                       QStringLiteral("d20 (the award table; a new campaign's) or pathfinder "
                                      "(Total XP by Challenge Rating). One level at a time "
@@ -756,55 +761,122 @@ QList<Command> commandTable() {
     };
 }
 
+// The help's lines end by the 80th column of a terminal.
+constexpr qsizetype helpWidth = 80;
+
+// Where a line of help may break: between words, and in a usage only between its parts, each
+// group in brackets or parentheses kept whole.
+QStringList breakablePieces(QStringView text, bool keepGroups) {
+    QStringList pieces;
+    QString piece;
+    int depth = 0;
+    for (const QChar c : text) {
+        if (c == u' ' && depth == 0) {
+            if (!piece.isEmpty())
+                pieces.append(piece);
+            piece.clear();
+            continue;
+        }
+        if (keepGroups && (c == u'(' || c == u'['))
+            ++depth;
+        else if (keepGroups && (c == u')' || c == u']') && depth > 0)
+            --depth;
+        piece += c;
+    }
+    if (!piece.isEmpty())
+        pieces.append(piece);
+    return pieces;
+}
+
+// The text in lines that end by helpWidth, the first starting at column start and the others
+// indented to column indent.
+QString wrapped(QStringView text, qsizetype start, qsizetype indent, bool keepGroups = false) {
+    QString lines;
+    qsizetype column = start;
+    bool lineStarted = false;
+    for (const QString &piece : breakablePieces(text, keepGroups)) {
+        if (lineStarted && column + 1 + piece.size() > helpWidth) {
+            lines += u'\n' + QString(indent, u' ');
+            column = indent;
+            lineStarted = false;
+        }
+        if (lineStarted) {
+            lines += u' ';
+            ++column;
+        }
+        lines += piece;
+        column += piece.size();
+        lineStarted = true;
+    }
+    return lines;
+}
+
+// A list of the help, a term and what it is on each row, the second column lined up after the
+// longest term and wrapped there.
+QString helpList(const QList<std::pair<QString, QString>> &rows, bool usages) {
+    qsizetype width = 0;
+    for (const auto &[term, text] : rows)
+        width = std::max(width, term.size());
+    const qsizetype column = 2 + width + 2;
+    QString list;
+    for (const auto &[term, text] : rows) {
+        // A row without text ends at its term, without the padding after it.
+        list += text.isEmpty()
+                    ? QStringLiteral("  %1\n").arg(term)
+                    : QStringLiteral("  %1  %2\n")
+                          .arg(term.leftJustified(width), wrapped(text, column, column, usages));
+    }
+    return list;
+}
+
 QString usageLine(const Command &command) {
     QString line = QStringLiteral("Usage: brackenfold ledger [--campaign FILE] ") + command.name;
     if (!command.usage.isEmpty())
         line += u' ' + command.usage;
-    return line;
+    return wrapped(line, 0, QStringView(u"Usage: ").size(), true);
 }
 
 QString ledgerHelp(const QList<Command> &list) {
-    QString text = QStringLiteral(
-        "Usage: brackenfold ledger [--campaign FILE] [COMMAND] [OPTIONS]\n"
-        "\n"
-        "The party ledger: named characters, every award and grant kept in a campaign file,\n"
-        "running totals and the next level. The campaign is FILE, else the file that the\n"
-        "environment variable BRACKENFOLD_CAMPAIGN names, else campaign.brackenfold in the\n"
-        "user's data folder; the first change creates it.\n"
-        "\n"
-        "Commands:\n");
-    for (const Command &command : list) {
-        // A command without options ends at its name, without the padding after it.
-        text += QStringLiteral("  %1\n").arg(command.usage.isEmpty()
-                                                 ? command.name
-                                                 : command.name.leftJustified(10) + command.usage);
-    }
-    text += QStringLiteral(
-        "\n"
-        "Options:\n"
-        "  --campaign FILE  The campaign file, on any command.\n"
-        "  -h, --help       Print this help, or with a command that command's help.\n"
-        "\n"
-        "brackenfold ledger COMMAND --help describes each command.\n");
+    QString text =
+        QStringLiteral("Usage: brackenfold ledger [--campaign FILE] [COMMAND] [OPTIONS]\n\n") +
+        wrapped(QStringLiteral("The party ledger: named characters, every award and grant kept in "
+                               "a campaign file, running totals and the next level. The campaign "
+                               "is FILE, else the file that the environment variable "
+                               "BRACKENFOLD_CAMPAIGN names, else campaign.brackenfold in the "
+                               "user's data folder; the first change creates it. Without a "
+                               "command, the options are show's."),
+                0, 0) +
+        QStringLiteral("\n\nCommands:\n");
+    QList<std::pair<QString, QString>> commands;
+    for (const Command &command : list)
+        commands.append({command.name, command.usage});
+    text += helpList(commands, true);
+    text += QStringLiteral("\nOptions:\n") +
+            helpList({{QStringLiteral("--campaign FILE"),
+                       QStringLiteral("The campaign file, on any command.")},
+                      {QStringLiteral("-h, --help"),
+                       QStringLiteral("Print this help, or with a command that command's help.")}},
+                     false) +
+            QStringLiteral("\nbrackenfold ledger COMMAND --help describes each command.\n");
     return text;
 }
 
 QString commandHelp(const Command &command) {
-    QString text = usageLine(command) + QStringLiteral("\n\n") + command.summary +
-                   QStringLiteral("\n\nOptions:\n");
     QList<QCommandLineOption> options = command.options;
     options.append(valueOption(QStringLiteral("campaign"),
                                QStringLiteral("The campaign file (default: $BRACKENFOLD_CAMPAIGN, "
                                               "else campaign.brackenfold in the data folder)."),
                                QStringLiteral("FILE")));
     options.append(flag(QStringLiteral("help"), QStringLiteral("Print this help and end.")));
+    QList<std::pair<QString, QString>> rows;
     for (const QCommandLineOption &option : std::as_const(options)) {
         QString name = QStringLiteral("--") + option.names().constFirst();
         if (!option.valueName().isEmpty())
             name += u' ' + option.valueName();
-        text += QStringLiteral("  %1  %2\n").arg(name.leftJustified(28), option.description());
+        rows.append({name, option.description()});
     }
-    return text;
+    return usageLine(command) + QStringLiteral("\n\n") + wrapped(command.summary, 0, 0) +
+           QStringLiteral("\n\nOptions:\n") + helpList(rows, false);
 }
 
 // A whole number with a sign, taken as a value and never as an option: grant -500.

@@ -69,6 +69,7 @@ expect "--group" brackenfold award --players 4 --level 9 --group 1x2 --gr
 
 expect "leave level-up" brackenfold ledger le
 expect "leave level-up" brackenfold ledger --campaign /tmp/c.brackenfold le
+expect "--json" brackenfold ledger --j
 expect "--split --story" brackenfold ledger grant 100 --s
 expect "d20 pathfinder" brackenfold ledger settings --rules ""
 expect "slow" brackenfold ledger settings --track s

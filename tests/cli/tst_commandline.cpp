@@ -692,6 +692,10 @@ void TestCommandLine::helpAndVersion() {
              {"--players", "--level", "--levels", "--cr", "--creatures", "--group", "--rules",
               "--json", "--help", "--version", "-style", "-platform", "-reverse"})
             QVERIFY2(result.out.contains(QLatin1StringView(option)), option);
+        // Listed with what they do, not only named in the usage.
+        for (const char *listed :
+             {"\nCommands:\n  award ", "\n  ledger ", "\n  --ledger ", "\n  --campaign <FILE> "})
+            QVERIFY2(result.out.contains(QLatin1StringView(listed)), listed);
     } else {
         QCOMPARE(result.out, startsWith);
     }

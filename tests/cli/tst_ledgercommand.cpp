@@ -554,13 +554,46 @@ void TestLedgerCommand::help() {
     QVERIFY2(result.out.startsWith(usage), qPrintable(result.out));
     QVERIFY2(!result.out.contains(u" \n"_qs), "a line of the help ends in spaces");
     QCOMPARE(result.exitCode, 0);
+
+    // Within 80 columns; the usage's lines after the first start under its first word, and
+    // a list's second column, wrapped lines included, starts at one column for all its rows.
+    static const QRegularExpression row(QStringLiteral("^  \\S+(?: \\S+)*( {2,})\\S"));
+    qsizetype listColumn = 0;
+    for (const QString &line : result.out.split(u'\n')) {
+        QVERIFY2(line.size() <= 80, qPrintable(line));
+        const qsizetype indent = line.size() - QStringView(line).trimmed().size();
+        if (line.isEmpty()) {
+            continue;
+        } else if (indent == 0) {
+            // A heading opens a list; any other line is prose or the usage.
+            listColumn = line.endsWith(u':') ? -1 : 0;
+        } else if (listColumn == 0) {
+            QVERIFY2(indent == QStringView(u"Usage: ").size(), qPrintable(line));
+        } else if (indent == 2) {
+            const QRegularExpressionMatch match = row.match(line);
+            if (!match.hasMatch())
+                continue;
+            const qsizetype column = match.capturedEnd(1);
+            if (listColumn == -1)
+                listColumn = column;
+            QVERIFY2(column == listColumn, qPrintable(line));
+        } else {
+            QVERIFY2(indent == listColumn, qPrintable(line));
+        }
+    }
 }
 
 void TestLedgerCommand::awardHelpNamesBothRuleSets() {
     QTemporaryDir dir;
     const Run result = run(words(u"award --help"_qs), dir.filePath(u"none.brackenfold"_qs));
-    QVERIFY2(result.out.contains(u"under d20, 1 to 20 or one of 1/2, 1/3, 1/4, 1/6, 1/8, 1/10; "
-                                 "under Pathfinder, 1 to 25 or one of 1/2, 1/3, 1/4, 1/6, 1/8."_qs),
+    // Read across the lines it is wrapped in.
+    const QString help = result.out.simplified();
+    QVERIFY2(help.contains(u"under d20, 1 to 20 or one of 1/2, 1/3, 1/4, 1/6, 1/8, 1/10; "
+                           "under Pathfinder, 1 to 25 or one of 1/2, 1/3, 1/4, 1/6, 1/8."_qs),
+             qPrintable(result.out));
+    QVERIFY2(help.contains(u"each creature is worth a fixed award by its Challenge Rating, "
+                           "whatever the level, and the sharers divide the total alike; a group "
+                           "10 or more CRs below their average party level gives nothing"_qs),
              qPrintable(result.out));
 }
 
