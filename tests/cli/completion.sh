@@ -76,6 +76,7 @@ expect "1/2 1/3 1/4 1/6 1/8" brackenfold creatures --rules pathfinder --cr 1/
 
 expect "leave level-up" brackenfold ledger le
 expect "leave level-up" brackenfold ledger --campaign /tmp/c.brackenfold le
+expect "--json" brackenfold ledger --j
 expect "--split --story" brackenfold ledger grant 100 --s
 expect "d20 pathfinder" brackenfold ledger settings --rules ""
 expect "slow" brackenfold ledger settings --track s
