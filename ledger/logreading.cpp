@@ -1,0 +1,116 @@
+#include "campaignprivate.h"
+
+#include "names.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+// The log read back: entries a page at a time, from the start or back from the newest, each
+// with its shares.
+namespace ledger {
+
+QList<Entry> Campaign::Private::entries(qint64 offset, qint64 limit) const {
+    if (!exists || limit <= 0)
+        return {};
+    QSqlQuery query = prepared(QStringLiteral("SELECT number, time, kind, note, undone FROM "
+                                              "entries ORDER BY number LIMIT ? OFFSET ?"));
+    query.addBindValue(limit);
+    query.addBindValue(std::max<qint64>(0, offset));
+    return entriesOf(query);
+}
+
+QList<Entry> Campaign::Private::entriesBefore(qint64 before, qint64 limit) const {
+    if (!exists || limit <= 0)
+        return {};
+    QSqlQuery query = prepared(
+        QStringLiteral("SELECT number, time, kind, note, undone FROM (SELECT * FROM entries "
+                       "WHERE number < ? ORDER BY number DESC LIMIT ?) ORDER BY number"));
+    query.addBindValue(before);
+    query.addBindValue(limit);
+    return entriesOf(query);
+}
+
+Entry Campaign::Private::entryNumbered(qint64 number) const {
+    QSqlQuery query = prepared(
+        QStringLiteral("SELECT number, time, kind, note, undone FROM entries WHERE number = ?"));
+    query.addBindValue(number);
+    return entriesOf(query).value(0);
+}
+
+QList<Entry> Campaign::Private::entriesOf(QSqlQuery &query) const {
+    QList<Entry> page;
+    run(query);
+    while (query.next()) {
+        Entry entry;
+        entry.number = query.value(0).toLongLong();
+        entry.time = QDateTime::fromString(query.value(1).toString(), Qt::ISODate);
+        const std::optional<EntryKind> kind = entryKindFromName(query.value(2).toString());
+        const std::optional<qint64> undone = storedInteger(query.value(4), 0, 1);
+        const QVariant note = query.value(3);
+        if (!entry.time.isValid() || !kind || !undone || note.typeId() != QMetaType::QString ||
+            !isStoredNote(note.toString())) {
+            throw brokenRules(
+                QStringLiteral("entry %1 is not one the ledger writes").arg(entry.number));
+        }
+        entry.kind = *kind;
+        entry.note = note.toString();
+        entry.undone = *undone == 1;
+        page.append(entry);
+    }
+    if (page.isEmpty())
+        return page;
+    QSqlQuery shares = prepared(
+        QStringLiteral("SELECT entry, name, level, xp, withheld FROM shares WHERE entry BETWEEN ? "
+                       "AND ? ORDER BY entry, character"));
+    shares.addBindValue(page.constFirst().number);
+    shares.addBindValue(page.constLast().number);
+    run(shares);
+    qsizetype at = 0;
+    while (shares.next()) {
+        const qint64 number = shares.value(0).toLongLong();
+        while (at < page.size() && page.at(at).number < number)
+            ++at;
+        if (at == page.size())
+            break;
+        if (page.at(at).number != number)
+            continue;
+        const QVariant name = shares.value(1);
+        const std::optional<qint64> level = storedInteger(shares.value(2), 1, award::highestLevel);
+        const std::optional<qint64> xp =
+            storedInteger(shares.value(3), -largestShare, largestShare);
+        const std::optional<qint64> withheld = storedInteger(shares.value(4), 0, largestShare);
+        if (name.typeId() != QMetaType::QString || name.toString() != name.toString().trimmed() ||
+            nameProblem(name.toString()) || !level || !xp || !withheld) {
+            throw brokenRules(
+                QStringLiteral("a share of entry %1 breaks the ledger's rules").arg(number));
+        }
+        page[at].shares.append({name.toString(), int(*level), *xp, *withheld});
+    }
+    return page;
+}
+
+qint64 Campaign::entryCount() const {
+    if (!d->exists)
+        return 0;
+    return d->single(QStringLiteral("SELECT COUNT(*) FROM entries")).toLongLong();
+}
+
+// The entries and their shares as one reading, without working out the party.
+QList<Entry> Campaign::entries(qint64 offset, qint64 limit) const {
+    if (!d->exists)
+        return {};
+    QList<Entry> page;
+    d->snapshot([&] { page = d->entries(offset, limit); });
+    return page;
+}
+
+QList<Entry> Campaign::entriesBefore(qint64 before, qint64 limit) const {
+    if (!d->exists)
+        return {};
+    QList<Entry> page;
+    d->snapshot([&] { page = d->entriesBefore(before, limit); });
+    return page;
+}
+
+} // namespace ledger
