@@ -3,6 +3,7 @@
 #include "campaign.h"
 #include "schema.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
@@ -32,6 +33,12 @@ inline constexpr qint64 largestTotal = 1'000'000'000'000'000;
 // An integer read from a file, when it is one within the bounds: SQLite keeps whatever a
 // program stored in a column, text or a real number included.
 std::optional<qint64> storedInteger(const QVariant &value, qint64 lowest, qint64 highest);
+
+// A time, a note and a name read from a file, when each is one the ledger could have
+// written: the readings and the check of the whole file hold them to the same rules.
+std::optional<QDateTime> storedTime(const QVariant &value);
+std::optional<QString> storedNote(const QVariant &value);
+std::optional<QString> storedName(const QVariant &value);
 
 // A character as the entries make them, with the number that identifies them.
 struct Member {
@@ -113,6 +120,14 @@ struct Campaign::Private {
     bool carriesOurMark() const;
 
     // checking.cpp
+    // Inside a transaction: the file checked whole (SQLite's integrity check, the tables,
+    // every row) unless it is known whole in this very state.
+    void checkWhole();
+    // Inside a transaction: checks the file again when anyone else has committed to it since
+    // it was last found whole.
+    void ensureWhole();
+    // Takes the version another program may have upgraded the file to meanwhile.
+    void followVersion();
     void checkSchema();
     void checkRows() const;
 
@@ -129,6 +144,7 @@ struct Campaign::Private {
     // standings.cpp
     State loadState(bool withMembers = true) const;
     QList<Member> loadMembers() const;
+    Settings loadSettings() const;
 
     // entrywriting.cpp
     // Writes the change's entry and notes in its outcome what was written.

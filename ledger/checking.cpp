@@ -1,6 +1,8 @@
 #include "campaignprivate.h"
 
+#include "names.h"
 #include "rules.h"
+#include "verified.h"
 
 #include <QSqlQuery>
 
@@ -17,6 +19,77 @@ std::optional<qint64> storedInteger(const QVariant &value, qint64 lowest, qint64
     return number;
 }
 
+// The ledger writes a time as Qt writes one in UTC, to the second: "2026-03-01T19:00:00Z".
+// Read here field by field, since the check of a whole file reads every entry's time.
+std::optional<QDateTime> storedTime(const QVariant &value) {
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const QString text = value.toString();
+    static constexpr QStringView form = u"0000-00-00T00:00:00Z";
+    if (text.size() != form.size())
+        return std::nullopt;
+    for (qsizetype i = 0; i < form.size(); ++i) {
+        const bool digit = text.at(i) >= u'0' && text.at(i) <= u'9';
+        if (form.at(i) == u'0' ? !digit : text.at(i) != form.at(i))
+            return std::nullopt;
+    }
+    const auto number = [&text](qsizetype at, qsizetype length) {
+        return QStringView(text).sliced(at, length).toInt();
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time, Qt::UTC);
+}
+
+std::optional<QString> storedNote(const QVariant &value) {
+    if (value.typeId() != QMetaType::QString || !isStoredNote(value.toString()))
+        return std::nullopt;
+    return value.toString();
+}
+
+std::optional<QString> storedName(const QVariant &value) {
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const QString name = value.toString();
+    if (name != name.trimmed() || nameProblem(name))
+        return std::nullopt;
+    return name;
+}
+
+void Campaign::Private::checkWhole() {
+    const std::optional<verified::Stamp> stamp = verified::stampOf(path);
+    if (stamp && verified::isKnown(path, *stamp))
+        return;
+    if (single(QStringLiteral("PRAGMA quick_check")).toString() != u"ok")
+        throw fileProblem(QStringLiteral("damaged (the integrity check failed)"));
+    checkSchema();
+    checkRows();
+    // Noted only when nothing wrote to the file while it was being checked.
+    if (stamp && verified::stampOf(path) == stamp)
+        verified::remember(path, *stamp);
+}
+
+void Campaign::Private::ensureWhole() {
+    const qint64 now = single(QStringLiteral("PRAGMA data_version")).toLongLong();
+    if (now == wholeAt)
+        return;
+    followVersion();
+    checkWhole();
+    wholeAt = now;
+}
+
+void Campaign::Private::followVersion() {
+    const int found = single(QStringLiteral("PRAGMA user_version")).toInt();
+    if (found == version)
+        return;
+    if (found > schema::currentVersion || found < 1)
+        throw fileProblem(QStringLiteral("changed by another program into a file this "
+                                         "one does not read"));
+    version = found;
+}
+
 void Campaign::Private::checkSchema() {
     bool ok = false;
     const QStringList found = schema::schemaOf(database, &ok);
@@ -28,8 +101,10 @@ void Campaign::Private::checkSchema() {
     }
 }
 
-// Every row of the file against what the ledger writes. It reads the whole file, so it runs
-// with the integrity check, once for each state of the file.
+// Every row of the file against what the ledger writes, each column held to the rules that
+// any reading or change holds it to, so that a file one of them would refuse is refused here,
+// by every command alike. It reads the whole file, so it runs with the integrity check, once
+// for each state of the file.
 void Campaign::Private::checkRows() const {
     const auto count = [this](const QString &sql, const QVariantList &values) {
         QSqlQuery query = prepared(sql);
@@ -120,6 +195,25 @@ void Campaign::Private::checkRows() const {
             throw brokenRules(QStringLiteral("a change of settings breaks the ledger's rules"));
         }
     }
+    // What the log shows of each entry, and each name a share was given under.
+    QSqlQuery entries = prepared(QStringLiteral("SELECT number, time, note FROM entries"));
+    run(entries);
+    while (entries.next()) {
+        if (!storedTime(entries.value(1)) || !storedNote(entries.value(2))) {
+            throw brokenRules(QStringLiteral("entry %1 is not one the ledger writes")
+                                  .arg(entries.value(0).toLongLong()));
+        }
+    }
+    QSqlQuery names = prepared(QStringLiteral("SELECT DISTINCT name FROM shares"));
+    run(names);
+    while (names.next()) {
+        if (!storedName(names.value(0)))
+            throw brokenRules(QStringLiteral("a share's name is not one the ledger writes"));
+    }
+    // The party and the settings as every change reads them: one name for each character,
+    // and each total within what the ledger keeps.
+    loadMembers();
+    loadSettings();
 }
 
 } // namespace ledger

@@ -1,7 +1,5 @@
 #include "campaignprivate.h"
 
-#include "names.h"
-
 #include <QDateTime>
 
 #include <algorithm>
@@ -44,17 +42,17 @@ QList<Entry> Campaign::Private::entriesOf(QSqlQuery &query) const {
     while (query.next()) {
         Entry entry;
         entry.number = query.value(0).toLongLong();
-        entry.time = QDateTime::fromString(query.value(1).toString(), Qt::ISODate);
+        const std::optional<QDateTime> time = storedTime(query.value(1));
         const std::optional<EntryKind> kind = entryKindFromName(query.value(2).toString());
         const std::optional<qint64> undone = storedInteger(query.value(4), 0, 1);
-        const QVariant note = query.value(3);
-        if (!entry.time.isValid() || !kind || !undone || note.typeId() != QMetaType::QString ||
-            !isStoredNote(note.toString())) {
+        const std::optional<QString> note = storedNote(query.value(3));
+        if (!time || !kind || !undone || !note) {
             throw brokenRules(
                 QStringLiteral("entry %1 is not one the ledger writes").arg(entry.number));
         }
+        entry.time = *time;
         entry.kind = *kind;
-        entry.note = note.toString();
+        entry.note = *note;
         entry.undone = *undone == 1;
         page.append(entry);
     }
@@ -75,17 +73,16 @@ QList<Entry> Campaign::Private::entriesOf(QSqlQuery &query) const {
             break;
         if (page.at(at).number != number)
             continue;
-        const QVariant name = shares.value(1);
+        const std::optional<QString> name = storedName(shares.value(1));
         const std::optional<qint64> level = storedInteger(shares.value(2), 1, award::highestLevel);
         const std::optional<qint64> xp =
             storedInteger(shares.value(3), -largestShare, largestShare);
         const std::optional<qint64> withheld = storedInteger(shares.value(4), 0, largestShare);
-        if (name.typeId() != QMetaType::QString || name.toString() != name.toString().trimmed() ||
-            nameProblem(name.toString()) || !level || !xp || !withheld) {
+        if (!name || !level || !xp || !withheld) {
             throw brokenRules(
                 QStringLiteral("a share of entry %1 breaks the ledger's rules").arg(number));
         }
-        page[at].shares.append({name.toString(), int(*level), *xp, *withheld});
+        page[at].shares.append({*name, int(*level), *xp, *withheld});
     }
     return page;
 }

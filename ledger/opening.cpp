@@ -1,7 +1,5 @@
 #include "campaignprivate.h"
 
-#include "verified.h"
-
 #include <QAtomicInteger>
 #include <QDir>
 #include <QFile>
@@ -176,40 +174,30 @@ void Campaign::Private::attach() {
     if (single(QStringLiteral("PRAGMA application_id")).toLongLong() != schema::applicationId) {
         throw fileProblem(QStringLiteral("not a Brackenfold campaign file"));
     }
-    version = single(QStringLiteral("PRAGMA user_version")).toInt();
-    if (version > schema::currentVersion) {
-        throw fileProblem(QStringLiteral("made by a newer version of Brackenfold (campaign "
-                                         "version %1; this one reads up to %2)")
-                              .arg(version)
-                              .arg(schema::currentVersion));
-    }
-    if (version < 1)
-        throw fileProblem(QStringLiteral("not a Brackenfold campaign file"));
     // The checks read the whole file: once for each state of it is enough. The schema is
     // part of that state; comparing it takes building the expected one in memory, a good
     // part of a command's time.
-    const std::optional<verified::Stamp> stamp = verified::stampOf(path);
-    const bool known = stamp && verified::isKnown(path, *stamp);
-    if (!known) {
-        if (single(QStringLiteral("PRAGMA quick_check")).toString() != u"ok")
-            throw fileProblem(QStringLiteral("damaged (the integrity check failed)"));
-        checkSchema();
-        run(QStringLiteral("BEGIN"));
-        try {
-            checkRows();
-            run(QStringLiteral("COMMIT"));
-        } catch (...) {
-            rollback();
-            throw;
+    run(QStringLiteral("BEGIN"));
+    try {
+        version = single(QStringLiteral("PRAGMA user_version")).toInt();
+        if (version > schema::currentVersion) {
+            throw fileProblem(QStringLiteral("made by a newer version of Brackenfold (campaign "
+                                             "version %1; this one reads up to %2)")
+                                  .arg(version)
+                                  .arg(schema::currentVersion));
         }
-        // Noted only when nothing wrote to the file while it was being checked.
-        if (stamp && verified::stampOf(path) == stamp)
-            verified::remember(path, *stamp);
+        if (version < 1)
+            throw fileProblem(QStringLiteral("not a Brackenfold campaign file"));
+        checkWhole();
+        dataVersion = single(QStringLiteral("PRAGMA data_version")).toLongLong();
+        run(QStringLiteral("COMMIT"));
+    } catch (...) {
+        rollback();
+        throw;
     }
     // Nothing more is done to the file here: reading leaves it as it was, byte for byte.
     // An older version is read as it is and upgraded by the first change, in its
     // transaction.
-    dataVersion = single(QStringLiteral("PRAGMA data_version")).toLongLong();
     wholeAt = dataVersion;
     exists = true;
 }

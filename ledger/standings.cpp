@@ -29,6 +29,12 @@ State Campaign::Private::loadState(bool withMembers) const {
         return state;
     if (withMembers)
         state.members = loadMembers();
+    state.settings = loadSettings();
+    return state;
+}
+
+Settings Campaign::Private::loadSettings() const {
+    Settings settings;
     const bool pathfinderColumns = version >= 2;
     // The settings table walked from its newest row (CROSS JOIN keeps it the outer loop),
     // each row's entry found by its number: one row read unless the latest changes of
@@ -46,7 +52,7 @@ State Campaign::Private::loadState(bool withMembers) const {
         const std::optional<qint64> oneLevel = storedInteger(query.value(0), 0, 1);
         if (!oneLevel)
             throw brokenRules(QStringLiteral("a setting that is neither on nor off"));
-        state.settings.oneLevelAtATime = *oneLevel == 1;
+        settings.oneLevelAtATime = *oneLevel == 1;
         if (pathfinderColumns) {
             const std::optional<award::Rules> rules =
                 award::rulesFromName(query.value(1).toString());
@@ -54,17 +60,17 @@ State Campaign::Private::loadState(bool withMembers) const {
                 award::trackFromName(query.value(2).toString());
             if (!rules || !track)
                 throw brokenRules(QStringLiteral("rules or a track this program does not know"));
-            state.settings.rules = *rules;
-            state.settings.track = *track;
+            settings.rules = *rules;
+            settings.track = *track;
         }
     }
-    return state;
+    return settings;
 }
 
 // The characters as their entries make them. What the party is made of is checked on
 // the way, at no cost beyond the reading: the latest share of each character and their
 // XP. The rest of the file, the standings against the shares included, is checked once
-// for each state of it, on opening. A file of a version without standings sums every
+// for each state of it. A file of a version without standings sums every
 // share of the log instead; reading never upgrades it.
 QList<Member> Campaign::Private::loadMembers() const {
     // A standing whose latest share is not there reads as a character without a name.
@@ -90,23 +96,22 @@ QList<Member> Campaign::Private::loadMembers() const {
     QList<Member> members;
     while (query.next()) {
         const qint64 id = query.value(0).toLongLong();
-        const QVariant name = query.value(1);
+        const std::optional<QString> name = storedName(query.value(1));
         const std::optional<qint64> level = storedInteger(query.value(2), 1, award::highestLevel);
         const std::optional<qint64> inParty = storedInteger(query.value(3), 0, 1);
         // Text or a real number among the shares makes the sum a real number.
         const std::optional<qint64> xp = storedInteger(query.value(4), 0, largestTotal);
-        if (name.typeId() != QMetaType::QString || name.toString() != name.toString().trimmed() ||
-            nameProblem(name.toString()) || !level || !inParty || !xp) {
+        if (!name || !level || !inParty || !xp) {
             throw brokenRules(
                 QStringLiteral("character %1 is not one the ledger could have made").arg(id));
         }
         for (const Member &other : std::as_const(members)) {
-            if (sameName(other.name, name.toString())) {
+            if (sameName(other.name, *name)) {
                 throw brokenRules(
                     QStringLiteral("two characters named %1").arg(quotedName(other.name)));
             }
         }
-        members.append({id, name.toString(), int(*level), *xp, *inParty == 1});
+        members.append({id, *name, int(*level), *xp, *inParty == 1});
     }
     return members;
 }

@@ -31,18 +31,10 @@ bool syncDirectory(const QString &directory) {
 
 } // namespace
 
-// Inside a write transaction: takes an older file to the current version, as part of the
-// change that follows, so that a change that fails leaves the file at its old version.
+// Inside a write transaction, on a file found whole: takes an older file to the current
+// version, as part of the change that follows, so that a change that fails leaves the file
+// at its old version.
 void Campaign::Private::upgradeWithinChange() {
-    // Another program may have upgraded it since it was opened.
-    const int found = single(QStringLiteral("PRAGMA user_version")).toInt();
-    if (found != version) {
-        if (found > schema::currentVersion || found < 1)
-            throw fileProblem(QStringLiteral("changed by another program into a file this "
-                                             "one does not read"));
-        version = found;
-        checkSchema();
-    }
     if (version == schema::currentVersion)
         return;
     // The standings are copied from the shares: only from shares that this version's
@@ -135,15 +127,15 @@ void Campaign::Private::changing(const std::function<void(const State &)> &chang
     forgetReading();
     run(QStringLiteral("BEGIN IMMEDIATE"));
     try {
+        // Nothing is written to a file that another program left in a state that no
+        // command would use.
+        ensureWhole();
         upgradeWithinChange();
         change(loadState());
         const qint64 ours = single(QStringLiteral("PRAGMA data_version")).toLongLong();
         run(QStringLiteral("COMMIT"));
         forgetReading();
-        // Another program's commit since the file was last found whole may have left
-        // anything in it, which this change did not look at: the next opening checks.
-        if (ours == wholeAt)
-            rememberOwnChange(ours);
+        rememberOwnChange(ours);
         leaveWriteAheadLogging();
     } catch (...) {
         rollback();
@@ -155,7 +147,7 @@ void Campaign::Private::changing(const std::function<void(const State &)> &chang
 
 // A file that was whole, changed only by our own transaction, is whole: its new state
 // needs no check at the next opening. Under a read lock, and only when no other program
-// committed anything since ours, nor between its last check and ours.
+// committed anything since ours.
 void Campaign::Private::rememberOwnChange(qint64 ours) {
     QSqlQuery query(database);
     if (!query.exec(QStringLiteral("BEGIN")))

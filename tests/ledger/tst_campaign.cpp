@@ -219,7 +219,7 @@ private slots:
     void readOnlyFile();
     void unfinishedChangeInAReadOnlyFolder();
     void changedElsewhere();
-    void aChangeVouchesOnlyForWhatItSaw();
+    void aChangeChecksWhatAnotherProgramWrote();
     void commitsLeftInAWriteAheadLogAreChecked();
     void readingsFollowEveryChange_data();
     void readingsFollowEveryChange();
@@ -835,10 +835,9 @@ void TestCampaign::badFiles() {
 
 void TestCampaign::rowsTheLedgerNeverWrites_data() {
     QTest::addColumn<QString>("sql");
-    // Whether the file is refused on opening, where every row is checked once for each state
-    // of the file; and, by a campaign already open when the file was edited, whether the
-    // party (and so every change) is refused, and whether the log is.
-    QTest::addColumn<bool>("openingRefused");
+    // Every such file is refused by every opening and every change. A campaign already open
+    // when the file was edited reads only what it reads: whether its reading of the party
+    // is refused, and whether its reading of the log is.
     QTest::addColumn<bool>("partyRefused");
     QTest::addColumn<bool>("logRefused");
     // The version of the file: the second sums the shares for the party, the third reads
@@ -849,118 +848,117 @@ void TestCampaign::rowsTheLedgerNeverWrites_data() {
     // at level 3; entry 3 grants each 100 XP. Each stands at entry 3 with 3100 XP.
     QTest::newRow("a share at level 99")
         << u"UPDATE shares SET level = 99 WHERE entry = 3 AND character = 1"_qs << true << true
-        << true << 3;
+        << 3;
     QTest::newRow("a share at level 0")
-        << u"UPDATE shares SET level = 0 WHERE entry = 3 AND character = 1"_qs << true << true
-        << true << 3;
+        << u"UPDATE shares SET level = 0 WHERE entry = 3 AND character = 1"_qs << true << true << 3;
     QTest::newRow("a share at level -5")
         << u"UPDATE shares SET level = -5 WHERE entry = 3 AND character = 1"_qs << true << true
-        << true << 3;
+        << 3;
     QTest::newRow("a level that is text")
         << u"UPDATE shares SET level = 'abc' WHERE entry = 3 AND character = 1"_qs << true << true
-        << true << 3;
+        << 3;
     QTest::newRow("a level that is not whole")
         << u"UPDATE shares SET level = 2.5 WHERE entry = 3 AND character = 1"_qs << true << true
-        << true << 3;
+        << 3;
     QTest::newRow("a level out of range in an earlier share")
-        << u"UPDATE shares SET level = 99 WHERE entry = 1"_qs << true << false << true << 3;
+        << u"UPDATE shares SET level = 99 WHERE entry = 1"_qs << false << true << 3;
     QTest::newRow("a share of nearly the most negative integer")
-        << u"UPDATE shares SET xp = -9223372036854775807 WHERE entry = 3"_qs << true << true << true
-        << 2;
+        << u"UPDATE shares SET xp = -9223372036854775807 WHERE entry = 3"_qs << true << true << 2;
     QTest::newRow("shares whose sum would overflow")
         << u"UPDATE shares SET xp = 9000000000000000000 WHERE character = 1"_qs << true << true
-        << true << 2;
+        << 2;
     QTest::newRow("a total below 0 from shares each within bounds")
-        << u"UPDATE shares SET xp = -5000 WHERE entry = 3 AND character = 1"_qs << false << true
-        << false << 2;
+        << u"UPDATE shares SET xp = -5000 WHERE entry = 3 AND character = 1"_qs << true << false
+        << 2;
     QTest::newRow("XP that is text")
         << u"UPDATE shares SET xp = 'lots' WHERE entry = 3 AND character = 1"_qs << true << true
-        << true << 2;
+        << 2;
     QTest::newRow("withheld XP below 0")
-        << u"UPDATE shares SET withheld = -1 WHERE entry = 3 AND character = 1"_qs << true << false
-        << true << 3;
+        << u"UPDATE shares SET withheld = -1 WHERE entry = 3 AND character = 1"_qs << false << true
+        << 3;
     QTest::newRow("in the party neither yes nor no")
-        << u"UPDATE shares SET in_party = 2 WHERE entry = 3 AND character = 1"_qs << true << true
-        << false << 3;
+        << u"UPDATE shares SET in_party = 2 WHERE entry = 3 AND character = 1"_qs << true << false
+        << 3;
     QTest::newRow("a name with a terminal escape and a line break")
         << u"UPDATE shares SET name = char(27) || '[31mEvil' || char(10) || 'X' "
            "WHERE character = 1"_qs
-        << false << true << true << 3;
-    QTest::newRow("a name that turns the writing direction")
-        << u"UPDATE shares SET name = 'Ar' || char(8238) || 'ia' WHERE character = 1"_qs << false
         << true << true << 3;
+    QTest::newRow("a name that turns the writing direction")
+        << u"UPDATE shares SET name = 'Ar' || char(8238) || 'ia' WHERE character = 1"_qs << true
+        << true << 3;
     QTest::newRow("an empty name")
-        << u"UPDATE shares SET name = '' WHERE character = 1"_qs << false << true << true << 3;
+        << u"UPDATE shares SET name = '' WHERE character = 1"_qs << true << true << 3;
     QTest::newRow("a name stored as bytes")
-        << u"UPDATE shares SET name = x'41726961' WHERE character = 1"_qs << true << true << true
-        << 3;
+        << u"UPDATE shares SET name = x'41726961' WHERE character = 1"_qs << true << true << 3;
     QTest::newRow("two characters of one name")
-        << u"UPDATE shares SET name = 'BRAM' WHERE character = 1"_qs << false << true << false << 3;
+        << u"UPDATE shares SET name = 'BRAM' WHERE character = 1"_qs << true << false << 3;
     QTest::newRow("a kind the ledger does not know")
-        << u"UPDATE entries SET kind = 'feast' WHERE number = 3"_qs << true << false << true << 3;
+        << u"UPDATE entries SET kind = 'feast' WHERE number = 3"_qs << false << true << 3;
     QTest::newRow("an undone mark neither yes nor no")
-        << u"UPDATE entries SET undone = 2 WHERE number = 3"_qs << true << false << true << 3;
+        << u"UPDATE entries SET undone = 2 WHERE number = 3"_qs << false << true << 3;
     QTest::newRow("an undo of an entry that is not there")
-        << u"INSERT INTO entries VALUES (4, '2026-01-01T00:00:00Z', 'undo', 'x', 0, 99)"_qs << true
-        << false << false << 3;
+        << u"INSERT INTO entries VALUES (4, '2026-01-01T00:00:00Z', 'undo', 'x', 0, 99)"_qs << false
+        << false << 3;
     QTest::newRow("a share of an entry that is not there")
-        << u"UPDATE shares SET entry = 99 WHERE entry = 3 AND character = 1"_qs << true << false
-        << false << 2;
+        << u"UPDATE shares SET entry = 99 WHERE entry = 3 AND character = 1"_qs << false << false
+        << 2;
     QTest::newRow("a character who never joined")
-        << u"INSERT INTO shares VALUES (3, 7, 'Cyn', 1, 0, 0, 1)"_qs << true << false << false << 3;
+        << u"INSERT INTO shares VALUES (3, 7, 'Cyn', 1, 0, 0, 1)"_qs << false << false << 3;
     QTest::newRow("a joining undone under shares that stand")
-        << u"UPDATE entries SET undone = 1 WHERE number = 1"_qs << true << false << false << 3;
+        << u"UPDATE entries SET undone = 1 WHERE number = 1"_qs << false << false << 3;
     QTest::newRow("rules the program does not know")
         << u"INSERT INTO entries VALUES (4, '2026-01-01T00:00:00Z', 'settings', 'x', 0, NULL); "
            "INSERT INTO settings VALUES (4, 1, 'gurps', 'medium')"_qs
-        << true << true << false << 3;
+        << true << false << 3;
     QTest::newRow("one level at a time neither on nor off")
         << u"INSERT INTO entries VALUES (4, '2026-01-01T00:00:00Z', 'settings', 'x', 0, NULL); "
            "INSERT INTO settings VALUES (4, 7, 'd20', 'medium')"_qs
-        << true << true << false << 3;
+        << true << false << 3;
     QTest::newRow("settings of an entry that is not a change of settings")
-        << u"INSERT INTO settings VALUES (3, 1, 'd20', 'medium')"_qs << true << false << false << 3;
-    QTest::newRow("a time that is not a time")
-        << u"UPDATE entries SET time = 'yesterday' WHERE number = 3"_qs << false << false << true
-        << 3;
-    QTest::newRow("a note with a terminal escape")
-        << u"UPDATE entries SET note = char(27) || '[2J' WHERE number = 3"_qs << false << false
+        << u"INSERT INTO settings VALUES (3, 1, 'd20', 'medium')"_qs << false << false << 3;
+    QTest::newRow("a time in another form than the ledger writes")
+        << u"UPDATE entries SET time = '2026-03-01T21:00:00+02:00' WHERE number = 3"_qs << false
         << true << 3;
-    QTest::newRow("a standing with one XP too many")
-        << u"UPDATE standings SET xp = 3101 WHERE character = 1"_qs << true << false << false << 3;
-    QTest::newRow("a standing whose latest share is an earlier one")
-        << u"UPDATE standings SET latest = 1 WHERE character = 1"_qs << true << false << false << 3;
-    QTest::newRow("a standing whose latest entry holds no share of theirs")
-        << u"UPDATE standings SET latest = 2 WHERE character = 1"_qs << true << true << false << 3;
-    QTest::newRow("a standing whose latest entry is text")
-        << u"UPDATE standings SET latest = 'three' WHERE character = 1"_qs << true << true << false
+    QTest::newRow("a name with a terminal escape in an earlier share")
+        << u"UPDATE shares SET name = char(27) || '[31mAria' WHERE entry = 1"_qs << false << true
         << 3;
+    QTest::newRow("a time that is not a time")
+        << u"UPDATE entries SET time = 'yesterday' WHERE number = 3"_qs << false << true << 3;
+    QTest::newRow("a note with a terminal escape")
+        << u"UPDATE entries SET note = char(27) || '[2J' WHERE number = 3"_qs << false << true << 3;
+    QTest::newRow("a standing with one XP too many")
+        << u"UPDATE standings SET xp = 3101 WHERE character = 1"_qs << false << false << 3;
+    QTest::newRow("a standing whose latest share is an earlier one")
+        << u"UPDATE standings SET latest = 1 WHERE character = 1"_qs << false << false << 3;
+    QTest::newRow("a standing whose latest entry holds no share of theirs")
+        << u"UPDATE standings SET latest = 2 WHERE character = 1"_qs << true << false << 3;
+    QTest::newRow("a standing whose latest entry is text")
+        << u"UPDATE standings SET latest = 'three' WHERE character = 1"_qs << true << false << 3;
     QTest::newRow("a standing whose XP is text")
-        << u"UPDATE standings SET xp = 'lots' WHERE character = 1"_qs << true << true << false << 3;
+        << u"UPDATE standings SET xp = 'lots' WHERE character = 1"_qs << true << false << 3;
     QTest::newRow("a standing whose XP is not whole")
-        << u"UPDATE standings SET xp = 3100.5 WHERE character = 1"_qs << true << true << false << 3;
+        << u"UPDATE standings SET xp = 3100.5 WHERE character = 1"_qs << true << false << 3;
     QTest::newRow("a standing beyond any total the ledger keeps")
-        << u"UPDATE standings SET xp = 2000000000000000 WHERE character = 1"_qs << true << true
-        << false << 3;
+        << u"UPDATE standings SET xp = 2000000000000000 WHERE character = 1"_qs << true << false
+        << 3;
     QTest::newRow("a character's standing missing")
-        << u"DELETE FROM standings WHERE character = 2"_qs << true << false << false << 3;
+        << u"DELETE FROM standings WHERE character = 2"_qs << false << false << 3;
     QTest::newRow("a standing of a character whose every share is undone")
         << u"INSERT INTO entries VALUES (4, '2026-01-01T00:00:00Z', 'add', 'x', 1, NULL); "
            "INSERT INTO shares VALUES (4, 4, 'Cyn', 1, 0, 0, 1); "
            "INSERT INTO standings VALUES (4, 4, 0)"_qs
-        << true << false << false << 3;
+        << false << false << 3;
     QTest::newRow("a standing of no character at all")
-        << u"INSERT INTO standings VALUES (7, 3, 0)"_qs << true << true << false << 3;
+        << u"INSERT INTO standings VALUES (7, 3, 0)"_qs << true << false << 3;
     // Shares and standings agree, each share within bounds, on a total no change could make.
     QTest::newRow("a total below 0 kept in the standings too")
         << u"UPDATE shares SET xp = -5000 WHERE entry = 3 AND character = 1; "
            "UPDATE standings SET xp = -2000 WHERE character = 1"_qs
-        << false << true << false << 3;
+        << true << false << 3;
 }
 
 void TestCampaign::rowsTheLedgerNeverWrites() {
     QFETCH(QString, sql);
-    QFETCH(bool, openingRefused);
     QFETCH(bool, partyRefused);
     QFETCH(bool, logRefused);
     QFETCH(int, version);
@@ -996,19 +994,20 @@ void TestCampaign::rowsTheLedgerNeverWrites() {
     }
     const QByteArray before = digestOf(file);
     QCOMPARE(refused([&] { open.characters(); }), expected(partyRefused));
+    QCOMPARE(refused([&] { open.previewAward(awardOf(1, 1)); }), expected(partyRefused));
     QCOMPARE(refused([&] { open.entries(0, 100); }), expected(logRefused));
     QCOMPARE(refused([&] { open.exported(ledger::ExportFormat::Csv); }), expected(logRefused));
-    if (partyRefused) {
-        QCOMPARE(refused([&] { open.award(awardOf(1, 1)); }), u"refused"_qs);
-        QCOMPARE(refused([&] { open.add(u"Cyn"_qs, 1); }), u"refused"_qs);
-        QCOMPARE(refused([&] { open.levelUp(u"Bram"_qs, true); }), u"refused"_qs);
-        QCOMPARE(digestOf(file), before);
-    }
-    if (openingRefused) {
-        QCOMPARE(refused([&] { Campaign(file, Campaign::Missing::Refuse); }), u"refused"_qs);
-        QCOMPARE(refused([&] { Campaign(file).grant(grantOf(1, {})); }), u"refused"_qs);
-        QCOMPARE(digestOf(file), before);
-    }
+    // Whatever part of the file a change reads, it writes nothing into an altered one.
+    QCOMPARE(refused([&] { open.award(awardOf(1, 1)); }), u"refused"_qs);
+    QCOMPARE(refused([&] { open.grant(grantOf(1, {})); }), u"refused"_qs);
+    QCOMPARE(refused([&] { open.add(u"Cyn"_qs, 1); }), u"refused"_qs);
+    QCOMPARE(refused([&] { open.levelUp(u"Bram"_qs, true); }), u"refused"_qs);
+    QCOMPARE(refused([&] { open.undo(); }), u"refused"_qs);
+    QCOMPARE(digestOf(file), before);
+    // Every command opens the file anew: each is refused alike.
+    QCOMPARE(refused([&] { Campaign(file, Campaign::Missing::Refuse); }), u"refused"_qs);
+    QCOMPARE(refused([&] { Campaign(file).grant(grantOf(1, {})); }), u"refused"_qs);
+    QCOMPARE(digestOf(file), before);
 }
 
 void TestCampaign::readingLeavesTheFileAsItWas_data() {
@@ -1189,9 +1188,10 @@ void TestCampaign::changedElsewhere() {
     QCOMPARE(party(window), u"Aria 1 20"_qs);
 }
 
-// A change notes the file it leaves as whole only when nothing else wrote to the file since
-// it was last found whole: another program's edit in between is checked at the next opening.
-void TestCampaign::aChangeVouchesOnlyForWhatItSaw() {
+// A change checks a file that another program wrote since it was last found whole: an
+// altered one is refused and left as it was, a sound one is changed and the state it leaves
+// noted as whole.
+void TestCampaign::aChangeChecksWhatAnotherProgramWrote() {
     const QString file = newFile();
     Campaign(file).add(u"Aria"_qs, 1);
     Campaign window(file);
@@ -1200,7 +1200,16 @@ void TestCampaign::aChangeVouchesOnlyForWhatItSaw() {
         RawFile raw(file);
         QVERIFY(raw.exec(u"UPDATE standings SET xp = xp + 5"_qs));
     }
-    window.grant(grantOf(10, {}));
+    const QByteArray altered = digestOf(file);
+    try {
+        window.grant(grantOf(10, {}));
+        QFAIL("a change went into an altered file");
+    } catch (const Error &error) {
+        QCOMPARE(error.kind(), Error::Kind::FileProblem);
+        QVERIFY2(error.message().contains(u"standing does not match their shares"_qs),
+                 qPrintable(error.message()));
+    }
+    QCOMPARE(digestOf(file), altered);
     const std::optional<ledger::verified::Stamp> left = ledger::verified::stampOf(file);
     QVERIFY(left);
     QVERIFY(!ledger::verified::isKnown(file, *left));
@@ -1212,6 +1221,15 @@ void TestCampaign::aChangeVouchesOnlyForWhatItSaw() {
         QVERIFY2(error.message().contains(u"standing does not match their shares"_qs),
                  qPrintable(error.message()));
     }
+    {
+        RawFile raw(file);
+        QVERIFY(raw.exec(u"UPDATE standings SET xp = xp - 5"_qs));
+    }
+    window.grant(grantOf(10, {}));
+    QCOMPARE(party(window), u"Aria 1 10"_qs);
+    const std::optional<ledger::verified::Stamp> mended = ledger::verified::stampOf(file);
+    QVERIFY(mended);
+    QVERIFY(ledger::verified::isKnown(file, *mended));
     // Without anyone else's edit, the file a change leaves is noted as whole, as before.
     const QString clean = newFile();
     Campaign(clean).add(u"Bram"_qs, 1);
@@ -1308,11 +1326,16 @@ void TestCampaign::readingsFollowEveryChange_data() {
            })
         << u"Aria 1 70, Bram 3 3020"_qs << u"Aria +150 = 220, Bram +150 = 3170"_qs;
     // The undo marks its entry and writes its own before reading back an entry whose time
-    // another program spoilt: the whole change is rolled back, and nothing of it is shown.
+    // another program spoilt, in a state noted as whole as a check that missed it would leave
+    // it: the whole change is rolled back, and nothing of it is shown.
     QTest::newRow("an undo that fails after writing leaves the readings as they were")
         << ChangeSeen([](Campaign &window, Campaign &) {
                QVERIFY(RawFile(window.path())
                            .exec(u"UPDATE entries SET time = 'not a time' WHERE number = 3"_qs));
+               const std::optional<ledger::verified::Stamp> spoilt =
+                   ledger::verified::stampOf(window.path());
+               QVERIFY(spoilt);
+               ledger::verified::remember(window.path(), *spoilt);
                QCOMPARE(party(window), u"Aria 1 50, Bram 3 3000"_qs);
                try {
                    window.undo();
