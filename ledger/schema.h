@@ -38,7 +38,7 @@ QString fillStandings();
 // object (type, name, table, SQL), in the order schemaOf() lists them.
 QStringList expectedSchema(int version);
 
-// The same lines, read from an open file.
+// The same lines, read from an open file; SQLite's own tables of statistics are left out.
 QStringList schemaOf(QSqlDatabase &database, bool *ok);
 
 } // namespace ledger::schema

@@ -211,6 +211,8 @@ private slots:
     void firstVersionReadOnlyIsReadNotUpgraded();
     void badFiles_data();
     void badFiles();
+    void statisticsOfSQLiteItself_data();
+    void statisticsOfSQLiteItself();
     void rowsTheLedgerNeverWrites_data();
     void rowsTheLedgerNeverWrites();
     void readingLeavesTheFileAsItWas_data();
@@ -831,6 +833,79 @@ void TestCampaign::badFiles() {
     QCOMPARE(digestOf(file), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
              QStringList{u"bad.brackenfold"_qs});
+}
+
+void TestCampaign::statisticsOfSQLiteItself_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("accepted");
+
+    // SQLite refuses tables of its own names unless the schema is made writable, as a
+    // browser built with sqlite_stat4 (which Debian's SQLite lacks) does not need to.
+    const QString writable = u"PRAGMA writable_schema = ON; "_qs;
+    QTest::newRow("sqlite_stat1 left by a database browser's ANALYZE") << u"ANALYZE"_qs << true;
+    QTest::newRow("sqlite_stat1 whose figures say nothing true")
+        << u"ANALYZE; UPDATE sqlite_stat1 SET stat = 'many rows'"_qs << true;
+    QTest::newRow("sqlite_stat4 as SQLite makes it")
+        << writable + u"CREATE TABLE sqlite_stat4(tbl,idx,neq,nlt,ndlt,sample); "
+                      "PRAGMA writable_schema = OFF; "
+                      "INSERT INTO sqlite_stat4 VALUES ('shares', 'shares_by_entry', '1 1', '0 0', "
+                      "'0 0', x'0201')"_qs
+        << true;
+    QTest::newRow("sqlite_stat1 of a shape SQLite never makes")
+        << writable + u"CREATE TABLE sqlite_stat1(tbl,idx,stat,extra)"_qs << false;
+    QTest::newRow("another program's table under a name like SQLite's own")
+        << writable + u"CREATE TABLE sqlite_notes(text)"_qs << false;
+    QTest::newRow("a view beside SQLite's statistics")
+        << u"ANALYZE; CREATE VIEW everything AS SELECT * FROM entries"_qs << false;
+}
+
+// A campaign opened in a database browser: what SQLite itself keeps for its query planner
+// leaves the campaign ours, and the ledger never writes it; anything else added is refused.
+void TestCampaign::statisticsOfSQLiteItself() {
+    QFETCH(QString, sql);
+    QFETCH(bool, accepted);
+    const QString file = newFile();
+    {
+        Campaign made(file);
+        made.add(u"Aria"_qs, 3);
+        made.grant(grantOf(100, {}));
+    }
+    {
+        RawFile raw(file);
+        for (const QString &statement : sql.split(u"; "_qs))
+            QVERIFY2(raw.exec(statement), qPrintable(statement));
+    }
+    const auto statistics = [&file] {
+        RawFile raw(file);
+        return raw.value(u"SELECT group_concat(quote(tbl) || quote(idx) || quote(stat)) "
+                         "FROM sqlite_stat1"_qs) +
+               u' ' +
+               raw.value(u"SELECT group_concat(quote(tbl) || quote(idx) || quote(sample)) "
+                         "FROM sqlite_stat4"_qs);
+    };
+    const QString statisticsBefore = statistics();
+    const QByteArray before = digestOf(file);
+    if (!accepted) {
+        try {
+            Campaign(file).grant(grantOf(5, {}));
+            QFAIL("a campaign with another program's object was written");
+        } catch (const Error &error) {
+            QCOMPARE(error.kind(), Error::Kind::FileProblem);
+            QVERIFY2(error.message().contains(u"its tables are not ours"_qs),
+                     qPrintable(error.message()));
+        }
+        QCOMPARE(digestOf(file), before);
+        return;
+    }
+    QCOMPARE(partyOfAFreshCopy(file), u"Aria 3 3100"_qs);
+    Campaign campaign(file);
+    campaign.grant(grantOf(5, {}));
+    campaign.undo();
+    campaign.redo();
+    QCOMPARE(party(campaign), u"Aria 3 3105"_qs);
+    QCOMPARE(statistics(), statisticsBefore);
+    QCOMPARE(RawFile(file).value(u"PRAGMA integrity_check"_qs), u"ok"_qs);
+    QCOMPARE(partyOfAFreshCopy(file), u"Aria 3 3105"_qs);
 }
 
 void TestCampaign::rowsTheLedgerNeverWrites_data() {
