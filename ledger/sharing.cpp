@@ -17,6 +17,13 @@ QList<const Member *> Campaign::Private::sharers(const State &state, const Share
             const Member *member = &state.named(name);
             if (chosenMembers.contains(member))
                 throw badInput(QStringLiteral("%1 is named twice").arg(quotedName(member->name)));
+            // Those who left share nothing until they are back, named or not.
+            if (!member->inParty) {
+                throw badInput(
+                    QStringLiteral("%1 has left the party; `brackenfold ledger return %1` brings "
+                                   "them back")
+                        .arg(member->name));
+            }
             chosenMembers.append(member);
         }
     } else {

@@ -199,6 +199,8 @@ private slots:
     void awardSharers();
     void grants_data();
     void grants();
+    void whoLeftSharesNothing_data();
+    void whoLeftSharesNothing();
     void levelUp();
     void undoAndRedoAcrossEveryKind();
     void historyKeepsWhatWasGiven();
@@ -337,7 +339,9 @@ void TestCampaign::awardSharers_data() {
     QTest::newRow("the party shares, not one who left")
         << 5 << 1 << Sharers{} << u"Aria 600, Bram 500, Cyn 225"_qs;
     QTest::newRow("only those named, one who left among them")
-        << 5 << 1 << only({u"aria"_qs, u"Dov"_qs}) << u"Aria 900, Dov 800"_qs;
+        << 5 << 1 << only({u"aria"_qs, u"Dov"_qs}) << u"bad input"_qs;
+    QTest::newRow("only those named, all in the party")
+        << 5 << 1 << only({u"aria"_qs, u"Cyn"_qs}) << u"Aria 900, Cyn 337"_qs;
     QTest::newRow("the party without one")
         << 5 << 1 << without({u"Cyn"_qs}) << u"Aria 900, Bram 750"_qs;
     QTest::newRow("an unknown name among those named")
@@ -429,6 +433,55 @@ void TestCampaign::grants() {
     QCOMPARE(given([&] { return campaign.previewGrant(grant); }), shares);
     QCOMPARE(given([&] { return campaign.grant(grant); }), shares);
     QCOMPARE(party(campaign), partyAfter);
+}
+
+void TestCampaign::whoLeftSharesNothing_data() {
+    QTest::addColumn<bool>("award");
+    QTest::addColumn<Sharers>("sharers");
+
+    QTest::newRow("an award only for one who left") << true << only({u"Dorn"_qs});
+    QTest::newRow("an award for one in the party and one who left")
+        << true << only({u"Aria"_qs, u"Dorn"_qs});
+    QTest::newRow("an award for one who left, named in another case") << true << only({u"dORN"_qs});
+    QTest::newRow("a grant to one who left") << false << only({u"Dorn"_qs});
+    QTest::newRow("a grant to one in the party and one who left")
+        << false << only({u"Aria"_qs, u"dorn"_qs});
+}
+
+// Named or not, a character who left shares nothing, and the refusal says how to bring them
+// back, naming them as the campaign does.
+void TestCampaign::whoLeftSharesNothing() {
+    QFETCH(bool, award);
+    QFETCH(Sharers, sharers);
+    const QString file = newFile();
+    Campaign campaign(file);
+    campaign.add(u"Aria"_qs, 3);
+    campaign.add(u"Dorn"_qs, 3);
+    campaign.leave(u"Dorn"_qs);
+    const QByteArray before = digestOf(file);
+    const QList<std::function<ledger::Outcome()>> attempts{
+        [&] {
+            return award ? campaign.previewAward(awardOf(5, 1, sharers))
+                         : campaign.previewGrant(grantOf(100, sharers));
+        },
+        [&] {
+            return award ? campaign.award(awardOf(5, 1, sharers))
+                         : campaign.grant(grantOf(100, sharers));
+        },
+    };
+    for (const auto &attempt : attempts) {
+        try {
+            attempt();
+            QFAIL("one who left shared");
+        } catch (const Error &error) {
+            QCOMPARE(error.kind(), Error::Kind::BadInput);
+            QCOMPARE(
+                error.message(),
+                u"Dorn has left the party; `brackenfold ledger return Dorn` brings them back"_qs);
+        }
+    }
+    QCOMPARE(digestOf(file), before);
+    QCOMPARE(party(campaign), u"Aria 3 3000, Dorn 3 3000 left"_qs);
 }
 
 void TestCampaign::levelUp() {
