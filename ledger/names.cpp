@@ -100,7 +100,9 @@ QString validName(const QString &given) {
     return name;
 }
 
-// Line breaks and tabs, which a longer note needs, and no other control character.
+// Line breaks and tabs, which a longer note needs, and no other control character. Invisible
+// formatting is refused in what is typed, but a note that an earlier version let it into is
+// the campaign's own and still reads.
 bool isStoredNote(const QString &note) {
     return std::ranges::none_of(note, [](QChar c) {
         return c != u'\n' && c != u'\t' && hasControlCharacter(QStringView(&c, 1));
@@ -113,6 +115,11 @@ QString validNote(const QString &given) {
     if (!isStoredNote(note)) {
         throw badInput(QStringLiteral("a note may hold line breaks and tabs but no other control "
                                       "characters"));
+    }
+    const QList<uint> characters = note.toUcs4();
+    if (std::ranges::any_of(characters, [](uint c) { return isHiddenFormatting(c); })) {
+        throw badInput(QStringLiteral("a note may not hold invisible formatting such as a change "
+                                      "of writing direction or a zero-width space"));
     }
     return note.trimmed();
 }

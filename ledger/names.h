@@ -24,7 +24,8 @@ QString validName(const QString &given);
 bool isStoredNote(const QString &note);
 
 // A note as it is stored: line breaks made Unix ones, trimmed. Throws Error::BadInput when
-// it holds what a note may not.
+// it holds a control character other than a line break or a tab, or invisible formatting
+// (Unicode's format characters, a byte-order mark among them, but for the two joiners).
 QString validNote(const QString &given);
 
 // Whatever the letter case, and whichever Unicode form a file of an older version kept.

@@ -230,6 +230,8 @@ private slots:
     void lockedLongerThanTheWait();
     void exports();
     void notesOverSeveralLines();
+    void hiddenTextInNotes_data();
+    void hiddenTextInNotes();
     void pathfinderFromMidway();
     void twoWritersAtOnce();
     void writerKilledAtAnyMoment();
@@ -309,6 +311,10 @@ void TestCampaign::names_data() {
         << u"Aria"_qs << u"Bram\u202emal"_qs << u"bad input"_qs;
     QTest::newRow("a zero-width space inside a name is refused")
         << u"Aria"_qs << u"Ar\u200bia"_qs << u"bad input"_qs;
+    QTest::newRow("a byte-order mark before a name is refused")
+        << u"Aria"_qs << u"\ufeffBram"_qs << u"bad input"_qs;
+    QTest::newRow("a byte-order mark after a name is refused")
+        << u"Aria"_qs << u"Bram\ufeff"_qs << u"bad input"_qs;
     QTest::newRow("an emoji joined by a zero-width joiner is a name")
         << u"Aria"_qs << u"\U0001f469\u200d\U0001f680"_qs << u"\U0001f469\u200d\U0001f680 0"_qs;
     QTest::newRow("É composed and É decomposed are one name")
@@ -1591,6 +1597,61 @@ void TestCampaign::notesOverSeveralLines() {
              u"bad input"_qs);
     QCOMPARE(given([&] { return campaign.grant(grantOf(5, {}, false, u"a\u2028b"_qs)); }),
              u"bad input"_qs);
+    // Invisible formatting that an earlier version let into a note is the campaign's own.
+    QVERIFY(
+        RawFile(campaign.path())
+            .exec(u"UPDATE entries SET note = 'paid' || char(8238) || 'evil' WHERE number = 2"_qs));
+    QCOMPARE(partyOfAFreshCopy(campaign.path()), u"Aria 1 5"_qs);
+    QCOMPARE(Campaign(campaign.path()).entries(1, 1).value(0).note, u"paid\u202eevil"_qs);
+}
+
+void TestCampaign::hiddenTextInNotes_data() {
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("a change of writing direction")
+        << u"paid in full\u202e!lla"_qs << u"bad input"_qs;
+    QTest::newRow("a zero-width space") << u"the\u200bford"_qs << u"bad input"_qs;
+    QTest::newRow("a byte-order mark before the note") << u"\ufeffthe ford"_qs << u"bad input"_qs;
+    QTest::newRow("a byte-order mark after the note") << u"the ford\ufeff"_qs << u"bad input"_qs;
+    QTest::newRow("a soft hyphen") << u"fire\u00adball"_qs << u"bad input"_qs;
+    QTest::newRow("a terminal escape, as before") << u"red\x1b[31m"_qs << u"bad input"_qs;
+    QTest::newRow("an emoji joined by a zero-width joiner is kept")
+        << u"\U0001f469\u200d\U0001f680 saved us"_qs << u"\U0001f469\u200d\U0001f680 saved us"_qs;
+    QTest::newRow("accents and other scripts are kept")
+        << u"Ærin's \u6625 feast"_qs << u"Ærin's \u6625 feast"_qs;
+}
+
+// What would hide text or turn it around is refused in a note, as in a name; the two joiners
+// that scripts and emoji need are kept. Awards and grants alike, previewed or given.
+void TestCampaign::hiddenTextInNotes() {
+    QFETCH(QString, note);
+    QFETCH(QString, stored);
+    const QString file = newFile();
+    Campaign campaign(file);
+    campaign.add(u"Aria"_qs, 1);
+    const QByteArray before = digestOf(file);
+    ledger::AwardRequest award = awardOf(1, 1);
+    award.note = note;
+    const ledger::GrantRequest grant = grantOf(5, {}, false, note);
+    const QList<std::function<ledger::Outcome()>> changes{
+        [&] { return campaign.previewAward(award); },
+        [&] { return campaign.previewGrant(grant); },
+        [&] { return campaign.award(award); },
+        [&] { return campaign.grant(grant); },
+    };
+    if (stored == u"bad input") {
+        for (const auto &change : changes)
+            QCOMPARE(given(change), stored);
+        QCOMPARE(digestOf(file), before);
+        return;
+    }
+    for (const auto &change : changes)
+        QVERIFY(given(change) != u"bad input");
+    const QList<ledger::Entry> log = campaign.entries(1, 2);
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(log.at(0).note, stored);
+    QCOMPARE(log.at(1).note, stored);
 }
 
 void TestCampaign::pathfinderFromMidway() {
