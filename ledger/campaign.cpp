@@ -55,14 +55,18 @@ std::optional<EntryKind> entryKindFromName(const QString &name) {
     return std::nullopt;
 }
 
+// The application's data folder by the window's name for the program, whichever mode
+// (window or command line, where no name is set) asks.
+QString dataFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Brackenfold");
+}
+
 QString Campaign::defaultPath() {
     const QString named = qEnvironmentVariable("BRACKENFOLD_CAMPAIGN");
     if (!named.isEmpty())
         return named;
-    // The application's data folder by the window's name for the program, whichever mode
-    // (window or command line, where no name is set) asks.
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/Brackenfold/campaign.brackenfold");
+    return dataFolder() + QStringLiteral("/campaign.brackenfold");
 }
 
 Campaign::Campaign(const QString &path, Missing missing)

@@ -23,6 +23,10 @@ namespace ledger {
 
 Error badInput(const QString &message);
 
+// The folder of the campaign a user has without naming one: the one folder the first change
+// of a campaign may make.
+QString dataFolder();
+
 std::optional<EntryKind> entryKindFromName(const QString &name);
 
 // The largest XP one share of a file may hold, and the largest total: far beyond any award

@@ -164,8 +164,18 @@ void Campaign::Private::rememberOwnChange(qint64 ours) {
 
 void Campaign::Private::creating(const std::function<void(const State &)> &change) {
     const QFileInfo target(path);
-    if (!QDir().mkpath(target.absolutePath()))
-        throw fileProblem(QStringLiteral("its folder cannot be made"));
+    // A folder named by mistake makes no campaign: only the data folder is made when missing.
+    const QString folder = target.absolutePath();
+    if (QDir::cleanPath(folder) == QDir::cleanPath(QFileInfo(dataFolder()).absoluteFilePath())) {
+        if (!QDir().mkpath(folder))
+            throw fileProblem(QStringLiteral("its folder cannot be made"));
+    } else if (!QFileInfo(folder).isDir()) {
+        const QString problem = QFileInfo::exists(folder)
+                                    ? QStringLiteral("%1 is not a folder; nothing was created")
+                                    : QStringLiteral("the folder %1 does not exist; nothing was "
+                                                     "created");
+        throw fileProblem(problem.arg(QDir::toNativeSeparators(folder)));
+    }
     QTemporaryFile file(path + QStringLiteral(".XXXXXX.new"));
     file.setAutoRemove(false);
     if (!file.open())

@@ -207,6 +207,9 @@ private slots:
     void logInPages();
     void readingAMissingFileCreatesNothing();
     void badInputOnANewCampaignCreatesNothing();
+    void aNamedCampaignsFolderMustBeThere_data();
+    void aNamedCampaignsFolderMustBeThere();
+    void theDataFolderIsMadeByTheFirstChange();
     void upgradeFromTheFirstVersion();
     void upgradeByTheFirstChange_data();
     void upgradeByTheFirstChange();
@@ -655,6 +658,7 @@ void TestCampaign::readingAMissingFileCreatesNothing() {
 
 void TestCampaign::badInputOnANewCampaignCreatesNothing() {
     QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"sub"_qs));
     const QString file = dir.filePath(u"sub/new.brackenfold"_qs);
     Campaign campaign(file);
     QCOMPARE(given([&] { return campaign.add(u"Aria"_qs, 0); }), u"bad input"_qs);
@@ -668,6 +672,81 @@ void TestCampaign::badInputOnANewCampaignCreatesNothing() {
     QCOMPARE(QDir(dir.filePath(u"sub"_qs)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList{u"new.brackenfold"_qs});
     QCOMPARE(party(Campaign(file, Campaign::Missing::Refuse)), u"Aria 2 1000"_qs);
+}
+
+void TestCampaign::aNamedCampaignsFolderMustBeThere_data() {
+    QTest::addColumn<QString>("name");
+    // The folder the message names, or empty when the campaign is made.
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("a folder that is there") << u"c.brackenfold"_qs << QString() << QString();
+    QTest::newRow("a folder that is not there")
+        << u"nope/c.brackenfold"_qs << u"nope"_qs << u"does not exist"_qs;
+    QTest::newRow("a folder within a folder, neither there")
+        << u"nope/sub/c.brackenfold"_qs << u"nope/sub"_qs << u"does not exist"_qs;
+    QTest::newRow("a file where the folder would be")
+        << u"notes.txt/c.brackenfold"_qs << u"notes.txt"_qs << u"is not a folder"_qs;
+}
+
+// A mistyped folder makes no campaign: the first change of a named file whose folder is not
+// there is refused, naming the folder, and nothing is created.
+void TestCampaign::aNamedCampaignsFolderMustBeThere() {
+    QFETCH(QString, name);
+    QFETCH(QString, folder);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    {
+        QFile notes(dir.filePath(u"notes.txt"_qs));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+    }
+    const QString file = dir.filePath(name);
+    Campaign campaign(file);
+    if (folder.isEmpty()) {
+        campaign.add(u"Aria"_qs, 1);
+        QCOMPARE(party(Campaign(file, Campaign::Missing::Refuse)), u"Aria 1 0"_qs);
+        return;
+    }
+    try {
+        campaign.add(u"Aria"_qs, 1);
+        QFAIL("a campaign was made in a folder that is not there");
+    } catch (const Error &error) {
+        QCOMPARE(error.kind(), Error::Kind::FileProblem);
+        const QString expected = problem == u"is not a folder"
+                                     ? file + u": "_qs + dir.filePath(folder) +
+                                           u" is not a folder; nothing was created"_qs
+                                     : file + u": the folder "_qs + dir.filePath(folder) +
+                                           u" does not exist; nothing was created"_qs;
+        QCOMPARE(error.message(), expected);
+    }
+    QVERIFY(!campaign.exists());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
+             QStringList{u"notes.txt"_qs});
+}
+
+// The campaign a user has without naming one goes into the data folder, made when it is
+// not there yet, as on a new machine.
+void TestCampaign::theDataFolderIsMadeByTheFirstChange() {
+    QTemporaryDir dir;
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    const QByteArray named = qgetenv("BRACKENFOLD_CAMPAIGN");
+    qputenv("XDG_DATA_HOME", dir.filePath(u"data"_qs).toLocal8Bit());
+    qunsetenv("BRACKENFOLD_CAMPAIGN");
+    const QString path = Campaign::defaultPath();
+    bool made = false;
+    try {
+        Campaign campaign(path);
+        campaign.add(u"Aria"_qs, 1);
+        made = true;
+    } catch (const Error &error) {
+        qWarning() << error.message();
+    }
+    qputenv("XDG_DATA_HOME", dataHome);
+    if (!named.isEmpty())
+        qputenv("BRACKENFOLD_CAMPAIGN", named);
+    QCOMPARE(path, dir.filePath(u"data/Brackenfold/campaign.brackenfold"_qs));
+    QVERIFY(made);
+    QCOMPARE(party(Campaign(path, Campaign::Missing::Refuse)), u"Aria 1 0"_qs);
 }
 
 void TestCampaign::upgradeFromTheFirstVersion() {
