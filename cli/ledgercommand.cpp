@@ -601,18 +601,10 @@ QList<Command> commands() {
              if (parser.isSet(oneLevelOption))
                  oneLevel = onOff(onlyValue(parser, oneLevelOption), oneLevelOption);
              ledger::Campaign campaign(path);
-             ledger::Settings settings = campaign.settings();
-             if (track && rules.value_or(settings.rules) != award::Rules::Pathfinder)
+             if (track && (rules ? *rules : campaign.settings().rules) != award::Rules::Pathfinder)
                  throw BadLedgerArgument{QStringLiteral("--track is Pathfinder's; give "
                                                         "--rules pathfinder with it")};
-             if (rules && *rules != settings.rules)
-                 settings = ledger::Settings::forRules(*rules);
-             if (track)
-                 settings.track = *track;
-             if (oneLevel)
-                 settings.oneLevelAtATime = *oneLevel;
-             campaign.changeSettings(settings);
-             writeSettings(out, settings);
+             writeSettings(out, campaign.changeSettings({rules, track, oneLevel}).settings);
          }},
     };
 }

@@ -169,6 +169,17 @@ struct Outcome {
     // The note of the entry written, as the log keeps it ("Aria is now Arya"); empty for a
     // preview.
     QString note;
+    // The campaign's settings after the change, or as a preview found them.
+    Settings settings;
+};
+
+// What a change of settings changes; what it leaves out stays as it is. Naming rules other
+// than the campaign's starts from Settings::forRules, then takes the track and one level at
+// a time given with them. A track goes with Pathfinder's rules only.
+struct SettingsChange {
+    std::optional<award::Rules> rules;
+    std::optional<award::Track> track;
+    std::optional<bool> oneLevelAtATime;
 };
 
 enum class ExportFormat { Csv, Json, Markdown };
@@ -243,8 +254,10 @@ public:
     // Restores the entry undone last, as long as no new entry came after the undo, and
     // returns it. Error::BadInput when there is nothing to redo.
     Entry redo();
-    // Applies from this entry on; earlier entries keep what they gave.
-    Outcome changeSettings(const Settings &settings);
+    // Reads the settings and writes the change in one transaction; number 0 and nothing
+    // written when the settings are already so. Applies from this entry on; earlier entries
+    // keep what they gave. Error::BadInput for a track with rules other than Pathfinder's.
+    Outcome changeSettings(const SettingsChange &change);
 
     // Whether another connection (another window, a command line) has committed a change
     // since the last call or since opening: cheap enough to ask several times a second.

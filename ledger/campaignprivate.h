@@ -103,6 +103,9 @@ struct Campaign::Private {
     quint64 ownChanges = 0;
     // How deep the readings under way are nested: the outermost holds the read transaction.
     mutable int readings = 0;
+    // Set by a change that finds nothing to write: its transaction is rolled back, so that
+    // the file stays as it was, not even upgraded, and a campaign not made yet is not made.
+    bool nothingToWrite = false;
 
     ~Private();
 

@@ -4,9 +4,29 @@
 // that applies from that entry on.
 namespace ledger {
 
-Outcome Campaign::changeSettings(const Settings &settings) {
+Outcome Campaign::changeSettings(const SettingsChange &change) {
     Outcome outcome;
-    d->changing([&](const State &) {
+    d->changing([&](const State &state) {
+        Settings settings = state.settings;
+        if (change.rules && *change.rules != settings.rules)
+            settings = Settings::forRules(*change.rules);
+        if (change.track && settings.rules != award::Rules::Pathfinder) {
+            throw badInput(QStringLiteral("a track goes with Pathfinder's rules; these settings "
+                                          "follow %1")
+                               .arg(award::rulesName(settings.rules)));
+        }
+        if (change.track)
+            settings.track = *change.track;
+        if (change.oneLevelAtATime)
+            settings.oneLevelAtATime = *change.oneLevelAtATime;
+        outcome = Outcome();
+        outcome.rules = settings.rules;
+        outcome.settings = settings;
+        // An entry that changes nothing would only end what redo could bring back.
+        if (settings == state.settings) {
+            d->nothingToWrite = true;
+            return;
+        }
         const QString note =
             QStringLiteral("rules %1%2, one level at a time %3")
                 .arg(award::rulesName(settings.rules),
@@ -14,8 +34,6 @@ Outcome Campaign::changeSettings(const Settings &settings) {
                          ? QStringLiteral(" (%1 track)").arg(award::trackName(settings.track))
                          : QString(),
                      settings.oneLevelAtATime ? QStringLiteral("on") : QStringLiteral("off"));
-        outcome = Outcome();
-        outcome.rules = settings.rules;
         d->record(outcome, EntryKind::Settings, note, {});
         QSqlQuery query = d->prepared(QStringLiteral(
             "INSERT INTO settings (entry, one_level_at_a_time, rules, track) VALUES (?, ?, ?, ?)"));

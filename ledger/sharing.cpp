@@ -62,6 +62,7 @@ QList<NewShare> Campaign::Private::given(const State &state, const QList<const M
 Outcome Campaign::Private::outcomeOf(const State &state, const QList<NewShare> &shares) const {
     Outcome outcome;
     outcome.rules = state.settings.rules;
+    outcome.settings = state.settings;
     for (const NewShare &share : shares) {
         const qint64 before = share.member ? share.member->xp : 0;
         const qint64 total = before + share.xp;

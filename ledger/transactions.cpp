@@ -131,7 +131,14 @@ void Campaign::Private::changing(const std::function<void(const State &)> &chang
         // command would use.
         ensureWhole();
         upgradeWithinChange();
+        nothingToWrite = false;
         change(loadState());
+        if (nothingToWrite) {
+            rollback();
+            forgetReading();
+            version = versionBefore;
+            return;
+        }
         const qint64 ours = single(QStringLiteral("PRAGMA data_version")).toLongLong();
         run(QStringLiteral("COMMIT"));
         forgetReading();
@@ -196,7 +203,14 @@ void Campaign::Private::creating(const std::function<void(const State &)> &chang
         run(QStringLiteral("PRAGMA application_id = %1").arg(schema::applicationId));
         run(QStringLiteral("PRAGMA user_version = %1").arg(schema::currentVersion));
         exists = true;
+        nothingToWrite = false;
         change(loadState());
+        if (nothingToWrite) {
+            rollback();
+            exists = false;
+            discard();
+            return;
+        }
         run(QStringLiteral("COMMIT"));
         detach();
         exists = false;

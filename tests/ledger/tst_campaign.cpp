@@ -33,6 +33,8 @@ using ChangeSeen = std::function<void(Campaign &window, Campaign &other)>;
 
 Q_DECLARE_METATYPE(ledger::GrantRequest)
 Q_DECLARE_METATYPE(ledger::Sharers)
+Q_DECLARE_METATYPE(ledger::Settings)
+Q_DECLARE_METATYPE(ledger::SettingsChange)
 Q_DECLARE_METATYPE(MakeFile)
 Q_DECLARE_METATYPE(Change)
 Q_DECLARE_METATYPE(ChangeSeen)
@@ -52,6 +54,13 @@ QString party(const Campaign &campaign) {
         characters.append(text);
     }
     return characters.join(QStringLiteral(", "));
+}
+
+// "pathfinder fast, one level at a time off"
+QString settingsText(const ledger::Settings &settings) {
+    return QStringLiteral("%1 %2, one level at a time %3")
+        .arg(award::rulesName(settings.rules), award::trackName(settings.track),
+             settings.oneLevelAtATime ? u"on"_qs : u"off"_qs);
 }
 
 // What an award of one creature of CR 1 to the party would give, with the totals after it:
@@ -236,6 +245,10 @@ private slots:
     void hiddenTextInNotes_data();
     void hiddenTextInNotes();
     void pathfinderFromMidway();
+    void settingsChanges_data();
+    void settingsChanges();
+    void aChangeOfSettingsThatChangesNothing();
+    void settingsChangedMeanwhileStay();
     void twoWritersAtOnce();
     void writerKilledAtAnyMoment();
 
@@ -524,7 +537,7 @@ void TestCampaign::undoAndRedoAcrossEveryKind() {
         [](Campaign &c) { c.leave(u"Bram"_qs); },
         [](Campaign &c) { c.comeBack(u"Bram"_qs); },
         [](Campaign &c) {
-            c.changeSettings({false, award::Rules::D20, award::Track::Medium});
+            c.changeSettings({award::Rules::D20, {}, false});
         },
         [](Campaign &c) { c.grant(grantOf(9000, only({u"Bram"_qs}))); },
     };
@@ -593,7 +606,7 @@ void TestCampaign::historyKeepsWhatWasGiven() {
     const ledger::Entry award = campaign.entries(2, 1).value(0);
     campaign.rename(u"Aria"_qs, u"Arya"_qs);
     campaign.levelUp(u"Bram"_qs, true);
-    campaign.changeSettings({false, award::Rules::Pathfinder, award::Track::Fast});
+    campaign.changeSettings({award::Rules::Pathfinder, award::Track::Fast, false});
     campaign.grant(grantOf(100, {}));
     const ledger::Entry later = campaign.entries(2, 1).value(0);
     QCOMPARE(later.shares, award.shares);
@@ -768,7 +781,7 @@ void TestCampaign::upgradeFromTheFirstVersion() {
     QCOMPARE(award.shares,
              (QList<ledger::Share>{{u"Aria"_qs, 1, 2999, 1001}, {u"Bram"_qs, 3, 1200, 0}}));
     QVERIFY(campaign.entries(4, 1).value(0).undone);
-    campaign.changeSettings({false, award::Rules::Pathfinder, award::Track::Slow});
+    campaign.changeSettings({award::Rules::Pathfinder, award::Track::Slow, false});
     // Bram, level 3: level 4 on the slow track.
     QCOMPARE(campaign.characters().at(1).nextLevelXp, std::optional<qint64>(14000));
     RawFile raw(file);
@@ -1494,7 +1507,7 @@ void TestCampaign::readingsFollowEveryChange_data() {
         << u"Aria 1 50, Bram 3 3000 left"_qs << u"Aria +300 = 350"_qs;
     QTest::newRow("rules changed in another program apply to the next preview")
         << ChangeSeen([](Campaign &, Campaign &other) {
-               other.changeSettings({false, award::Rules::Pathfinder, award::Track::Medium});
+               other.changeSettings({award::Rules::Pathfinder, award::Track::Medium, false});
            })
         << unchangedParty << u"Aria +200 = 250, Bram +200 = 3200"_qs;
     QTest::newRow("an undo in another program")
@@ -1528,7 +1541,7 @@ void TestCampaign::readingsFollowEveryChange_data() {
         << unchangedParty << unchangedPreview;
     QTest::newRow("rules changed in the window itself")
         << ChangeSeen([](Campaign &window, Campaign &) {
-               window.changeSettings({false, award::Rules::Pathfinder, award::Track::Medium});
+               window.changeSettings({award::Rules::Pathfinder, award::Track::Medium, false});
            })
         << unchangedParty << u"Aria +200 = 250, Bram +200 = 3200"_qs;
     QTest::newRow("one change here and one elsewhere, each read after")
@@ -1741,7 +1754,7 @@ void TestCampaign::pathfinderFromMidway() {
     // d20: level 9 against CR 5 is 675 for the party, 168 each.
     QCOMPARE(given([&] { return campaign.award(awardOf(5, 1)); }),
              u"Aria 168, Bram 168, Cyn 168, Dov 168"_qs);
-    campaign.changeSettings(ledger::Settings::forRules(award::Rules::Pathfinder));
+    campaign.changeSettings({award::Rules::Pathfinder, {}, {}});
     QCOMPARE(campaign.settings().oneLevelAtATime, false);
     // Medium track: level 10 at 105000.
     QCOMPARE(campaign.characters().first().nextLevelXp, std::optional<qint64>(105000));
@@ -1760,7 +1773,7 @@ void TestCampaign::pathfinderFromMidway() {
              u"Aria 3200, Bram 3200, Cyn 3200, Dov 3200"_qs);
     QCOMPARE(campaign.entries(4, 1).value(0).shares.first().xp, qint64(168));
     QCOMPARE(party(campaign), u"Aria 9 48968, Bram 9 48968, Cyn 9 48968, Dov 9 48968"_qs);
-    campaign.changeSettings({false, award::Rules::Pathfinder, award::Track::Fast});
+    campaign.changeSettings({award::Rules::Pathfinder, award::Track::Fast, false});
     QCOMPARE(party(campaign), u"Aria 9 48968, Bram 9 48968, Cyn 9 48968, Dov 9 48968"_qs);
     QCOMPARE(campaign.characters().first().nextLevelXp, std::optional<qint64>(71000));
     campaign.undo();
@@ -1769,13 +1782,130 @@ void TestCampaign::pathfinderFromMidway() {
     QCOMPARE(party(campaign), u"Aria 9 45768, Bram 9 45768, Cyn 9 45768, Dov 9 45768"_qs);
 }
 
+void TestCampaign::settingsChanges_data() {
+    QTest::addColumn<ledger::Settings>("before");
+    QTest::addColumn<ledger::SettingsChange>("change");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("written");
+
+    const ledger::Settings d20;
+    const ledger::Settings pathfinderFastOn{true, award::Rules::Pathfinder, award::Track::Fast};
+    const ledger::Settings pathfinderFastOff{false, award::Rules::Pathfinder, award::Track::Fast};
+    const auto pathfinder = award::Rules::Pathfinder;
+    QTest::newRow("one level at a time on when it is on")
+        << d20 << ledger::SettingsChange{{}, {}, true} << u"d20 medium, one level at a time on"_qs
+        << false;
+    QTest::newRow("d20 named when the campaign follows it")
+        << d20 << ledger::SettingsChange{award::Rules::D20, {}, {}}
+        << u"d20 medium, one level at a time on"_qs << false;
+    QTest::newRow("nothing named")
+        << d20 << ledger::SettingsChange{} << u"d20 medium, one level at a time on"_qs << false;
+    QTest::newRow("one level at a time off") << d20 << ledger::SettingsChange{{}, {}, false}
+                                             << u"d20 medium, one level at a time off"_qs << true;
+    QTest::newRow("Pathfinder starts from its own settings")
+        << d20 << ledger::SettingsChange{pathfinder, {}, {}}
+        << u"pathfinder medium, one level at a time off"_qs << true;
+    QTest::newRow("Pathfinder with one level at a time named")
+        << d20 << ledger::SettingsChange{pathfinder, {}, true}
+        << u"pathfinder medium, one level at a time on"_qs << true;
+    QTest::newRow("Pathfinder on a track named with it")
+        << d20 << ledger::SettingsChange{pathfinder, award::Track::Fast, {}}
+        << u"pathfinder fast, one level at a time off"_qs << true;
+    QTest::newRow("Pathfinder named again keeps the campaign's track and limit")
+        << pathfinderFastOn << ledger::SettingsChange{pathfinder, {}, {}}
+        << u"pathfinder fast, one level at a time on"_qs << false;
+    QTest::newRow("a track alone under Pathfinder")
+        << pathfinderFastOn << ledger::SettingsChange{{}, award::Track::Slow, {}}
+        << u"pathfinder slow, one level at a time on"_qs << true;
+    QTest::newRow("back to d20 starts from its own settings")
+        << pathfinderFastOff << ledger::SettingsChange{award::Rules::D20, {}, {}}
+        << u"d20 medium, one level at a time on"_qs << true;
+    QTest::newRow("a track under d20")
+        << d20 << ledger::SettingsChange{{}, award::Track::Fast, {}} << u"bad input"_qs << false;
+    QTest::newRow("a track with d20 named")
+        << pathfinderFastOff << ledger::SettingsChange{award::Rules::D20, award::Track::Slow, {}}
+        << u"bad input"_qs << false;
+}
+
+// A change of settings names what changes; an entry is written only when something does.
+void TestCampaign::settingsChanges() {
+    QFETCH(ledger::Settings, before);
+    QFETCH(ledger::SettingsChange, change);
+    QFETCH(QString, after);
+    QFETCH(bool, written);
+    const QString file = newFile();
+    Campaign campaign(file);
+    campaign.add(u"Aria"_qs, 1);
+    if (before != ledger::Settings()) {
+        campaign.changeSettings({before.rules, before.track, before.oneLevelAtATime});
+        QCOMPARE(campaign.settings(), before);
+    }
+    const qint64 entries = campaign.entryCount();
+    const QByteArray digest = digestOf(file);
+    try {
+        const ledger::Outcome outcome = campaign.changeSettings(change);
+        QCOMPARE(settingsText(outcome.settings), after);
+        QCOMPARE(outcome.number, written ? entries + 1 : 0);
+    } catch (const Error &error) {
+        QCOMPARE(error.kind(), Error::Kind::BadInput);
+        QCOMPARE(u"bad input"_qs, after);
+    }
+    QCOMPARE(settingsText(campaign.settings()),
+             after == u"bad input" ? settingsText(before) : after);
+    QCOMPARE(campaign.entryCount(), written ? entries + 1 : entries);
+    if (!written)
+        QCOMPARE(digestOf(file), digest);
+}
+
+// A change of settings that changes nothing is no entry: it neither ends what redo would
+// bring back, nor upgrades an older file, nor makes a campaign that is not there yet.
+void TestCampaign::aChangeOfSettingsThatChangesNothing() {
+    const QString file = newFile();
+    Campaign campaign(file);
+    campaign.add(u"Aria"_qs, 1);
+    campaign.grant(grantOf(100, {}));
+    campaign.undo();
+    QCOMPARE(campaign.changeSettings({{}, {}, true}).number, qint64(0));
+    QCOMPARE(campaign.redo().number, qint64(2));
+    QCOMPARE(party(campaign), u"Aria 1 100"_qs);
+
+    QTemporaryDir dir;
+    const QString old = dir.filePath(u"old.brackenfold"_qs);
+    QVERIFY(QFile::copy(QStringLiteral(FIRST_VERSION_FIXTURE), old));
+    QFile::setPermissions(old, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray before = digestOf(old);
+    QCOMPARE(Campaign(old).changeSettings({award::Rules::D20, {}, false}).number, qint64(0));
+    QCOMPARE(digestOf(old), before);
+
+    const QString none = dir.filePath(u"none.brackenfold"_qs);
+    Campaign missing(none);
+    QCOMPARE(missing.changeSettings({{}, {}, true}).number, qint64(0));
+    QVERIFY(!missing.exists());
+    QVERIFY(!QFileInfo::exists(none));
+}
+
+// The settings are read and changed in one transaction: what another program changed in
+// between, and this change does not name, stays.
+void TestCampaign::settingsChangedMeanwhileStay() {
+    const QString file = newFile();
+    Campaign window(file);
+    window.add(u"Aria"_qs, 1);
+    window.changeSettings({award::Rules::Pathfinder, {}, {}});
+    QCOMPARE(settingsText(window.settings()), u"pathfinder medium, one level at a time off"_qs);
+    Campaign(file).changeSettings({{}, award::Track::Fast, {}});
+    const ledger::Outcome outcome = window.changeSettings({{}, {}, true});
+    QCOMPARE(settingsText(outcome.settings), u"pathfinder fast, one level at a time on"_qs);
+    QCOMPARE(settingsText(Campaign(file).settings()),
+             u"pathfinder fast, one level at a time on"_qs);
+}
+
 void TestCampaign::twoWritersAtOnce() {
     const QString file = newFile();
     {
         Campaign campaign(file);
         campaign.add(u"One"_qs, 1);
         campaign.add(u"Two"_qs, 1);
-        campaign.changeSettings({false, award::Rules::D20, award::Track::Medium});
+        campaign.changeSettings({award::Rules::D20, {}, false});
     }
     QProcess first;
     QProcess second;
@@ -1798,7 +1928,7 @@ void TestCampaign::writerKilledAtAnyMoment() {
     {
         Campaign campaign(file);
         campaign.add(u"One"_qs, 1);
-        campaign.changeSettings({false, award::Rules::D20, award::Track::Medium});
+        campaign.changeSettings({award::Rules::D20, {}, false});
     }
     QList<qint64> committed;
     for (int round = 0; round < 12; ++round) {
