@@ -97,6 +97,17 @@ struct Share {
     friend bool operator==(const Share &, const Share &) = default;
 };
 
+// One group of creatures an award was for; the name is empty for a bare Challenge Rating.
+struct FoughtGroup {
+    award::Group group;
+    QString name;
+
+    friend bool operator==(const FoughtGroup &a, const FoughtGroup &b) {
+        return a.group.challengeRating == b.group.challengeRating &&
+               a.group.count == b.group.count && a.name == b.name;
+    }
+};
+
 struct Entry {
     // 1 for the campaign's first entry, one more for each entry after it.
     qint64 number = 0;
@@ -108,6 +119,14 @@ struct Entry {
     QString note;
     bool undone = false;
     QList<Share> shares;
+    // What an award was for: the rules it followed, its groups in the order given, and its
+    // encounter's rating, the Encounter Level under d20 (none below 1) or the Challenge
+    // Rating under Pathfinder. An award made before the campaign file kept them (before
+    // version 4 of the file) has no groups and no rating; nor has any other kind of entry.
+    award::Rules rules = award::Rules::D20;
+    QList<FoughtGroup> groups;
+    std::optional<int> encounterLevel;
+    std::optional<award::ChallengeRating> encounterChallengeRating;
 };
 
 // Who shares an award or a grant: the party (those who have not left), exactly the named

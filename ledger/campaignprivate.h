@@ -44,6 +44,22 @@ std::optional<QDateTime> storedTime(const QVariant &value);
 std::optional<QString> storedNote(const QVariant &value);
 std::optional<QString> storedName(const QVariant &value);
 
+// Far above any Encounter Level the rules give, which a file's may not pass.
+inline constexpr int highestEncounterLevel = 100;
+
+// An award's record of what it was for, read from a file, and each of its groups, when they
+// are ones the ledger could have written under the rules.
+struct StoredEncounter {
+    award::Rules rules = award::Rules::D20;
+    std::optional<int> encounterLevel;
+    std::optional<award::ChallengeRating> encounterChallengeRating;
+};
+std::optional<StoredEncounter> storedEncounter(const QVariant &rules,
+                                               const QVariant &encounterLevel,
+                                               const QVariant &encounterChallengeRating);
+std::optional<FoughtGroup> storedGroup(award::Rules rules, const QVariant &challengeRating,
+                                       const QVariant &creatures, const QVariant &name);
+
 // A character as the entries make them, with the number that identifies them.
 struct Member {
     qint64 id = 0;
@@ -159,6 +175,9 @@ struct Campaign::Private {
                 const QList<NewShare> &shares);
     qint64 writeEntry(EntryKind kind, const QString &note, const QList<NewShare> &shares,
                       qint64 target = 0);
+    // What the award written as the entry was for: its rules and rating from the outcome,
+    // and its groups.
+    void writeFought(qint64 entry, const Outcome &outcome, const QList<award::Group> &groups);
     QSqlQuery preparedStanding() const;
 
     // undoredo.cpp
@@ -170,6 +189,8 @@ struct Campaign::Private {
     QList<Entry> entriesBefore(qint64 before, qint64 limit) const;
     Entry entryNumbered(qint64 number) const;
     QList<Entry> entriesOf(QSqlQuery &query) const;
+    // The page's awards' records of what they were for, from a file that keeps them.
+    void readFought(QList<Entry> &page) const;
 
     // sharing.cpp
     struct Planned {

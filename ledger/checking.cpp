@@ -4,6 +4,7 @@
 #include "rules.h"
 #include "verified.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 // The check of a whole file against what the ledger writes, made once for each state of the
@@ -56,6 +57,56 @@ std::optional<QString> storedName(const QVariant &value) {
     if (name != name.trimmed() || nameProblem(name))
         return std::nullopt;
     return name;
+}
+
+std::optional<StoredEncounter> storedEncounter(const QVariant &rules,
+                                               const QVariant &encounterLevel,
+                                               const QVariant &encounterChallengeRating) {
+    StoredEncounter encounter;
+    if (rules.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const std::optional<award::Rules> known = award::rulesFromName(rules.toString());
+    if (!known)
+        return std::nullopt;
+    encounter.rules = *known;
+    // d20 rates an encounter by its Encounter Level, which may be none; Pathfinder by a
+    // Challenge Rating, which there always is.
+    if (encounter.rules == award::Rules::D20) {
+        if (!encounterChallengeRating.isNull())
+            return std::nullopt;
+        if (!encounterLevel.isNull()) {
+            const std::optional<qint64> level =
+                storedInteger(encounterLevel, 1, highestEncounterLevel);
+            if (!level)
+                return std::nullopt;
+            encounter.encounterLevel = int(*level);
+        }
+        return encounter;
+    }
+    if (!encounterLevel.isNull() || encounterChallengeRating.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const QString text = encounterChallengeRating.toString();
+    encounter.encounterChallengeRating = award::challengeRatingFromText(text, encounter.rules);
+    if (!encounter.encounterChallengeRating ||
+        award::challengeRatingText(*encounter.encounterChallengeRating) != text)
+        return std::nullopt;
+    return encounter;
+}
+
+std::optional<FoughtGroup> storedGroup(award::Rules rules, const QVariant &challengeRating,
+                                       const QVariant &creatures, const QVariant &name) {
+    if (challengeRating.typeId() != QMetaType::QString || name.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const QString text = challengeRating.toString();
+    const std::optional<award::ChallengeRating> rating =
+        award::challengeRatingFromText(text, rules);
+    const std::optional<qint64> count = storedInteger(creatures, 1, award::mostCreatures);
+    if (!rating || award::challengeRatingText(*rating) != text || !count)
+        return std::nullopt;
+    // A creature's name is held to a character's rules, or is empty.
+    if (!name.toString().isEmpty() && !storedName(name))
+        return std::nullopt;
+    return FoughtGroup{{*rating, int(*count)}, name.toString()};
 }
 
 void Campaign::Private::checkWhole() {
@@ -209,6 +260,50 @@ void Campaign::Private::checkRows() const {
     while (names.next()) {
         if (!storedName(names.value(0)))
             throw brokenRules(QStringLiteral("a share's name is not one the ledger writes"));
+    }
+    // What each award was for: of an award there is, with groups numbered from 0 in the
+    // order given, and values the award's rules know.
+    if (version >= 4) {
+        if (count(QStringLiteral("SELECT (SELECT COUNT(*) FROM encounters "
+                                 "        LEFT JOIN entries ON entries.number = encounters.entry "
+                                 "        WHERE NOT COALESCE(entries.kind = ?, 0)) "
+                                 "+ (SELECT COUNT(*) FROM encounters "
+                                 "   WHERE entry NOT IN (SELECT entry FROM fought)) "
+                                 "+ (SELECT COUNT(*) FROM fought "
+                                 "   WHERE entry NOT IN (SELECT entry FROM encounters)) "
+                                 "+ (SELECT COUNT(*) FROM (SELECT entry FROM fought GROUP BY entry "
+                                 "   HAVING MIN(position) <> 0 OR MAX(position) <> COUNT(*) - 1 "
+                                 "       OR MAX(typeof(position) <> 'integer')))"),
+                  {entryKindName(EntryKind::Award)}) != 0) {
+            throw brokenRules(QStringLiteral("the record of what an award was for breaks the "
+                                             "ledger's rules"));
+        }
+        QHash<qint64, award::Rules> rules;
+        QSqlQuery encounters = prepared(QStringLiteral(
+            "SELECT entry, rules, encounter_level, encounter_challenge_rating FROM encounters"));
+        run(encounters);
+        while (encounters.next()) {
+            const std::optional<StoredEncounter> encounter =
+                storedEncounter(encounters.value(1), encounters.value(2), encounters.value(3));
+            if (!encounter) {
+                throw brokenRules(QStringLiteral("the encounter of entry %1 breaks the ledger's "
+                                                 "rules")
+                                      .arg(encounters.value(0).toLongLong()));
+            }
+            rules.insert(encounters.value(0).toLongLong(), encounter->rules);
+        }
+        QSqlQuery fought =
+            prepared(QStringLiteral("SELECT entry, challenge_rating, creatures, name FROM fought"));
+        run(fought);
+        while (fought.next()) {
+            const qint64 entry = fought.value(0).toLongLong();
+            if (!storedGroup(rules.value(entry), fought.value(1), fought.value(2),
+                             fought.value(3))) {
+                throw brokenRules(
+                    QStringLiteral("a group fought in entry %1 breaks the ledger's rules")
+                        .arg(entry));
+            }
+        }
     }
     // The party and the settings as every change reads them: one name for each character,
     // and each total within what the ledger keeps.

@@ -1,5 +1,7 @@
 #include "campaignprivate.h"
 
+#include "rules.h"
+
 #include <QDateTime>
 
 // The rows of an entry: the entry itself, each share, and each sharer's standing with it.
@@ -43,6 +45,34 @@ qint64 Campaign::Private::writeEntry(EntryKind kind, const QString &note,
         run(standing);
     }
     return number;
+}
+
+void Campaign::Private::writeFought(qint64 entry, const Outcome &outcome,
+                                    const QList<award::Group> &groups) {
+    QSqlQuery encounter =
+        prepared(QStringLiteral("INSERT INTO encounters (entry, rules, encounter_level, "
+                                "encounter_challenge_rating) VALUES (?, ?, ?, ?)"));
+    encounter.addBindValue(entry);
+    encounter.addBindValue(award::rulesName(outcome.rules));
+    encounter.addBindValue(outcome.encounterLevel ? QVariant(*outcome.encounterLevel)
+                                                  : QVariant(QMetaType(QMetaType::Int)));
+    encounter.addBindValue(
+        outcome.encounterChallengeRating
+            ? QVariant(award::challengeRatingText(*outcome.encounterChallengeRating))
+            : QVariant(QMetaType(QMetaType::QString)));
+    run(encounter);
+    QSqlQuery group = prepared(
+        QStringLiteral("INSERT INTO fought (entry, position, challenge_rating, creatures, name) "
+                       "VALUES (?, ?, ?, ?, ?)"));
+    for (qsizetype position = 0; position < groups.size(); ++position) {
+        group.addBindValue(entry);
+        group.addBindValue(position);
+        group.addBindValue(award::challengeRatingText(groups.at(position).challengeRating));
+        group.addBindValue(groups.at(position).count);
+        // Named creatures come with a planner; until then each group is a bare rating.
+        group.addBindValue(QStringLiteral(""));
+        run(group);
+    }
 }
 
 // Bound to a character, an entry and XP: the entry becomes the character's latest, and

@@ -1,6 +1,7 @@
 #include "campaignprivate.h"
 
 #include <QDateTime>
+#include <QHash>
 
 #include <algorithm>
 
@@ -84,7 +85,68 @@ QList<Entry> Campaign::Private::entriesOf(QSqlQuery &query) const {
         }
         page[at].shares.append({*name, int(*level), *xp, *withheld});
     }
+    shares.finish();
+    if (version >= 4)
+        readFought(page);
     return page;
+}
+
+void Campaign::Private::readFought(QList<Entry> &page) const {
+    QHash<qint64, qsizetype> at;
+    for (qsizetype i = 0; i < page.size(); ++i)
+        at.insert(page.at(i).number, i);
+    QList<bool> recorded(page.size(), false);
+    QSqlQuery encounters =
+        prepared(QStringLiteral("SELECT entry, rules, encounter_level, encounter_challenge_rating "
+                                "FROM encounters WHERE entry BETWEEN ? AND ?"));
+    encounters.addBindValue(page.constFirst().number);
+    encounters.addBindValue(page.constLast().number);
+    run(encounters);
+    while (encounters.next()) {
+        const qint64 number = encounters.value(0).toLongLong();
+        const qsizetype i = at.value(number, -1);
+        if (i < 0)
+            continue;
+        const std::optional<StoredEncounter> encounter =
+            storedEncounter(encounters.value(1), encounters.value(2), encounters.value(3));
+        if (!encounter || page.at(i).kind != EntryKind::Award) {
+            throw brokenRules(
+                QStringLiteral("the encounter of entry %1 breaks the ledger's rules").arg(number));
+        }
+        page[i].rules = encounter->rules;
+        page[i].encounterLevel = encounter->encounterLevel;
+        page[i].encounterChallengeRating = encounter->encounterChallengeRating;
+        recorded[i] = true;
+    }
+    encounters.finish();
+    QSqlQuery fought = prepared(
+        QStringLiteral("SELECT entry, position, challenge_rating, creatures, name FROM fought "
+                       "WHERE entry BETWEEN ? AND ? ORDER BY entry, position"));
+    fought.addBindValue(page.constFirst().number);
+    fought.addBindValue(page.constLast().number);
+    run(fought);
+    while (fought.next()) {
+        const qint64 number = fought.value(0).toLongLong();
+        const qsizetype i = at.value(number, -1);
+        if (i < 0)
+            continue;
+        const std::optional<FoughtGroup> group =
+            recorded.at(i)
+                ? storedGroup(page.at(i).rules, fought.value(2), fought.value(3), fought.value(4))
+                : std::nullopt;
+        if (!group || storedInteger(fought.value(1), 0, page.at(i).groups.size()) !=
+                          std::optional<qint64>(page.at(i).groups.size())) {
+            throw brokenRules(
+                QStringLiteral("a group fought in entry %1 breaks the ledger's rules").arg(number));
+        }
+        page[i].groups.append(*group);
+    }
+    for (qsizetype i = 0; i < page.size(); ++i) {
+        if (recorded.at(i) && page.at(i).groups.isEmpty()) {
+            throw brokenRules(QStringLiteral("the encounter of entry %1 breaks the ledger's rules")
+                                  .arg(page.at(i).number));
+        }
+    }
 }
 
 qint64 Campaign::entryCount() const {

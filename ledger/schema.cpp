@@ -63,6 +63,28 @@ QStringList upgradeStatements(int fromVersion) {
             fillStandings(),
         };
     }
+    if (fromVersion == 3) {
+        // What each award was for: its rules and its encounter's rating (an Encounter Level
+        // under d20, none below 1; a Challenge Rating under Pathfinder), and each group in
+        // the order given, with the creatures' name when the award named them. Awards made
+        // before keep none of it.
+        return {
+            QStringLiteral("CREATE TABLE encounters (\n"
+                           "    entry INTEGER PRIMARY KEY,\n"
+                           "    rules TEXT NOT NULL,\n"
+                           "    encounter_level INTEGER,\n"
+                           "    encounter_challenge_rating TEXT\n"
+                           ")"),
+            QStringLiteral("CREATE TABLE fought (\n"
+                           "    entry INTEGER NOT NULL,\n"
+                           "    position INTEGER NOT NULL,\n"
+                           "    challenge_rating TEXT NOT NULL,\n"
+                           "    creatures INTEGER NOT NULL,\n"
+                           "    name TEXT NOT NULL,\n"
+                           "    PRIMARY KEY (entry, position)\n"
+                           ") WITHOUT ROWID"),
+        };
+    }
     return {};
 }
 

@@ -171,6 +171,7 @@ Outcome Campaign::award(const AwardRequest &request) {
     d->changing([&](const State &state) {
         Private::Planned planned = d->planAward(state, request);
         d->record(planned.outcome, EntryKind::Award, planned.note, planned.shares);
+        d->writeFought(planned.outcome.number, planned.outcome, request.groups);
         outcome = planned.outcome;
     });
     return outcome;

@@ -35,6 +35,8 @@ Q_DECLARE_METATYPE(ledger::GrantRequest)
 Q_DECLARE_METATYPE(ledger::Sharers)
 Q_DECLARE_METATYPE(ledger::Settings)
 Q_DECLARE_METATYPE(ledger::SettingsChange)
+Q_DECLARE_METATYPE(award::Rules)
+Q_DECLARE_METATYPE(QList<award::Group>)
 Q_DECLARE_METATYPE(MakeFile)
 Q_DECLARE_METATYPE(Change)
 Q_DECLARE_METATYPE(ChangeSeen)
@@ -61,6 +63,27 @@ QString settingsText(const ledger::Settings &settings) {
     return QStringLiteral("%1 %2, one level at a time %3")
         .arg(award::rulesName(settings.rules), award::trackName(settings.track),
              settings.oneLevelAtATime ? u"on"_qs : u"off"_qs);
+}
+
+// What an award entry was for, in one line: "d20: 3x2 1/2x4, EL 6", "pathfinder: 12x2, CR 14";
+// "nothing kept" for an entry without a record of it.
+QString foughtText(const ledger::Entry &entry) {
+    if (entry.groups.isEmpty() && !entry.encounterLevel && !entry.encounterChallengeRating)
+        return u"nothing kept"_qs;
+    QStringList groups;
+    for (const ledger::FoughtGroup &fought : entry.groups) {
+        groups.append(QStringLiteral("%1x%2%3")
+                          .arg(award::challengeRatingText(fought.group.challengeRating))
+                          .arg(fought.group.count)
+                          .arg(fought.name.isEmpty() ? QString() : u" "_qs + fought.name));
+    }
+    QString rating = u"no rating"_qs;
+    if (entry.encounterLevel)
+        rating = QStringLiteral("EL %1").arg(*entry.encounterLevel);
+    if (entry.encounterChallengeRating)
+        rating = u"CR "_qs + award::challengeRatingText(*entry.encounterChallengeRating);
+    return QStringLiteral("%1: %2, %3")
+        .arg(award::rulesName(entry.rules), groups.join(u' '), rating);
 }
 
 // What an award of one creature of CR 1 to the party would give, with the totals after it:
@@ -126,9 +149,18 @@ private:
     QString m_name;
 };
 
-// Takes a campaign of this version back to the second version, as that version would have
-// written the same entries: without the table of standings.
+// Takes a campaign of this version back to the third version, as that version would have
+// written the same entries: without what the awards were for.
+void makeThirdVersion(const QString &file) {
+    RawFile raw(file);
+    QVERIFY(raw.exec(u"DROP TABLE fought"_qs));
+    QVERIFY(raw.exec(u"DROP TABLE encounters"_qs));
+    QVERIFY(raw.exec(u"PRAGMA user_version = 3"_qs));
+}
+
+// And back to the second: without the table of standings either.
 void makeSecondVersion(const QString &file) {
+    makeThirdVersion(file);
     RawFile raw(file);
     QVERIFY(raw.exec(u"DROP TABLE standings"_qs));
     QVERIFY(raw.exec(u"PRAGMA user_version = 2"_qs));
@@ -245,6 +277,12 @@ private slots:
     void hiddenTextInNotes_data();
     void hiddenTextInNotes();
     void pathfinderFromMidway();
+    void whatWasFought_data();
+    void whatWasFought();
+    void whatWasFoughtAcrossVersions_data();
+    void whatWasFoughtAcrossVersions();
+    void alteredRecordsOfWhatWasFought_data();
+    void alteredRecordsOfWhatWasFought();
     void settingsChanges_data();
     void settingsChanges();
     void aChangeOfSettingsThatChangesNothing();
@@ -785,7 +823,7 @@ void TestCampaign::upgradeFromTheFirstVersion() {
     // Bram, level 3: level 4 on the slow track.
     QCOMPARE(campaign.characters().at(1).nextLevelXp, std::optional<qint64>(14000));
     RawFile raw(file);
-    QCOMPARE(raw.value(u"PRAGMA user_version"_qs), u"3"_qs);
+    QCOMPARE(raw.value(u"PRAGMA user_version"_qs), u"4"_qs);
     QCOMPARE(raw.value(u"PRAGMA integrity_check"_qs), u"ok"_qs);
     // Level 2 is at 3000 XP on Pathfinder's slow track.
     QCOMPARE(partyOfAFreshCopy(file), u"Aria 1 2999, Bram 3 4450"_qs);
@@ -862,7 +900,7 @@ void TestCampaign::upgradeByTheFirstChange() {
     QCOMPARE(party(campaign), partyAfter);
     {
         RawFile raw(file);
-        QCOMPARE(raw.value(u"PRAGMA user_version"_qs), u"3"_qs);
+        QCOMPARE(raw.value(u"PRAGMA user_version"_qs), u"4"_qs);
         QCOMPARE(raw.value(u"PRAGMA integrity_check"_qs), u"ok"_qs);
     }
     QCOMPARE(partyOfAFreshCopy(file), partyAfter);
@@ -1066,7 +1104,7 @@ void TestCampaign::rowsTheLedgerNeverWrites_data() {
     // is refused, and whether its reading of the log is.
     QTest::addColumn<bool>("partyRefused");
     QTest::addColumn<bool>("logRefused");
-    // The version of the file: the second sums the shares for the party, the third reads
+    // The version of the file: the second sums the shares for the party, the later ones read
     // each character's standing.
     QTest::addColumn<int>("version");
 
@@ -1074,20 +1112,20 @@ void TestCampaign::rowsTheLedgerNeverWrites_data() {
     // at level 3; entry 3 grants each 100 XP. Each stands at entry 3 with 3100 XP.
     QTest::newRow("a share at level 99")
         << u"UPDATE shares SET level = 99 WHERE entry = 3 AND character = 1"_qs << true << true
-        << 3;
+        << 4;
     QTest::newRow("a share at level 0")
-        << u"UPDATE shares SET level = 0 WHERE entry = 3 AND character = 1"_qs << true << true << 3;
+        << u"UPDATE shares SET level = 0 WHERE entry = 3 AND character = 1"_qs << true << true << 4;
     QTest::newRow("a share at level -5")
         << u"UPDATE shares SET level = -5 WHERE entry = 3 AND character = 1"_qs << true << true
-        << 3;
+        << 4;
     QTest::newRow("a level that is text")
         << u"UPDATE shares SET level = 'abc' WHERE entry = 3 AND character = 1"_qs << true << true
-        << 3;
+        << 4;
     QTest::newRow("a level that is not whole")
         << u"UPDATE shares SET level = 2.5 WHERE entry = 3 AND character = 1"_qs << true << true
-        << 3;
+        << 4;
     QTest::newRow("a level out of range in an earlier share")
-        << u"UPDATE shares SET level = 99 WHERE entry = 1"_qs << false << true << 3;
+        << u"UPDATE shares SET level = 99 WHERE entry = 1"_qs << false << true << 4;
     QTest::newRow("a share of nearly the most negative integer")
         << u"UPDATE shares SET xp = -9223372036854775807 WHERE entry = 3"_qs << true << true << 2;
     QTest::newRow("shares whose sum would overflow")
@@ -1101,86 +1139,86 @@ void TestCampaign::rowsTheLedgerNeverWrites_data() {
         << 2;
     QTest::newRow("withheld XP below 0")
         << u"UPDATE shares SET withheld = -1 WHERE entry = 3 AND character = 1"_qs << false << true
-        << 3;
+        << 4;
     QTest::newRow("in the party neither yes nor no")
         << u"UPDATE shares SET in_party = 2 WHERE entry = 3 AND character = 1"_qs << true << false
-        << 3;
+        << 4;
     QTest::newRow("a name with a terminal escape and a line break")
         << u"UPDATE shares SET name = char(27) || '[31mEvil' || char(10) || 'X' "
            "WHERE character = 1"_qs
-        << true << true << 3;
+        << true << true << 4;
     QTest::newRow("a name that turns the writing direction")
         << u"UPDATE shares SET name = 'Ar' || char(8238) || 'ia' WHERE character = 1"_qs << true
-        << true << 3;
+        << true << 4;
     QTest::newRow("an empty name")
-        << u"UPDATE shares SET name = '' WHERE character = 1"_qs << true << true << 3;
+        << u"UPDATE shares SET name = '' WHERE character = 1"_qs << true << true << 4;
     QTest::newRow("a name stored as bytes")
-        << u"UPDATE shares SET name = x'41726961' WHERE character = 1"_qs << true << true << 3;
+        << u"UPDATE shares SET name = x'41726961' WHERE character = 1"_qs << true << true << 4;
     QTest::newRow("two characters of one name")
-        << u"UPDATE shares SET name = 'BRAM' WHERE character = 1"_qs << true << false << 3;
+        << u"UPDATE shares SET name = 'BRAM' WHERE character = 1"_qs << true << false << 4;
     QTest::newRow("a kind the ledger does not know")
-        << u"UPDATE entries SET kind = 'feast' WHERE number = 3"_qs << false << true << 3;
+        << u"UPDATE entries SET kind = 'feast' WHERE number = 3"_qs << false << true << 4;
     QTest::newRow("an undone mark neither yes nor no")
-        << u"UPDATE entries SET undone = 2 WHERE number = 3"_qs << false << true << 3;
+        << u"UPDATE entries SET undone = 2 WHERE number = 3"_qs << false << true << 4;
     QTest::newRow("an undo of an entry that is not there")
         << u"INSERT INTO entries VALUES (4, '2026-01-01T00:00:00Z', 'undo', 'x', 0, 99)"_qs << false
-        << false << 3;
+        << false << 4;
     QTest::newRow("a share of an entry that is not there")
         << u"UPDATE shares SET entry = 99 WHERE entry = 3 AND character = 1"_qs << false << false
         << 2;
     QTest::newRow("a character who never joined")
-        << u"INSERT INTO shares VALUES (3, 7, 'Cyn', 1, 0, 0, 1)"_qs << false << false << 3;
+        << u"INSERT INTO shares VALUES (3, 7, 'Cyn', 1, 0, 0, 1)"_qs << false << false << 4;
     QTest::newRow("a joining undone under shares that stand")
-        << u"UPDATE entries SET undone = 1 WHERE number = 1"_qs << false << false << 3;
+        << u"UPDATE entries SET undone = 1 WHERE number = 1"_qs << false << false << 4;
     QTest::newRow("rules the program does not know")
         << u"INSERT INTO entries VALUES (4, '2026-01-01T00:00:00Z', 'settings', 'x', 0, NULL); "
            "INSERT INTO settings VALUES (4, 1, 'gurps', 'medium')"_qs
-        << true << false << 3;
+        << true << false << 4;
     QTest::newRow("one level at a time neither on nor off")
         << u"INSERT INTO entries VALUES (4, '2026-01-01T00:00:00Z', 'settings', 'x', 0, NULL); "
            "INSERT INTO settings VALUES (4, 7, 'd20', 'medium')"_qs
-        << true << false << 3;
+        << true << false << 4;
     QTest::newRow("settings of an entry that is not a change of settings")
-        << u"INSERT INTO settings VALUES (3, 1, 'd20', 'medium')"_qs << false << false << 3;
+        << u"INSERT INTO settings VALUES (3, 1, 'd20', 'medium')"_qs << false << false << 4;
     QTest::newRow("a time in another form than the ledger writes")
         << u"UPDATE entries SET time = '2026-03-01T21:00:00+02:00' WHERE number = 3"_qs << false
-        << true << 3;
+        << true << 4;
     QTest::newRow("a name with a terminal escape in an earlier share")
         << u"UPDATE shares SET name = char(27) || '[31mAria' WHERE entry = 1"_qs << false << true
-        << 3;
+        << 4;
     QTest::newRow("a time that is not a time")
-        << u"UPDATE entries SET time = 'yesterday' WHERE number = 3"_qs << false << true << 3;
+        << u"UPDATE entries SET time = 'yesterday' WHERE number = 3"_qs << false << true << 4;
     QTest::newRow("a note with a terminal escape")
-        << u"UPDATE entries SET note = char(27) || '[2J' WHERE number = 3"_qs << false << true << 3;
+        << u"UPDATE entries SET note = char(27) || '[2J' WHERE number = 3"_qs << false << true << 4;
     QTest::newRow("a standing with one XP too many")
-        << u"UPDATE standings SET xp = 3101 WHERE character = 1"_qs << false << false << 3;
+        << u"UPDATE standings SET xp = 3101 WHERE character = 1"_qs << false << false << 4;
     QTest::newRow("a standing whose latest share is an earlier one")
-        << u"UPDATE standings SET latest = 1 WHERE character = 1"_qs << false << false << 3;
+        << u"UPDATE standings SET latest = 1 WHERE character = 1"_qs << false << false << 4;
     QTest::newRow("a standing whose latest entry holds no share of theirs")
-        << u"UPDATE standings SET latest = 2 WHERE character = 1"_qs << true << false << 3;
+        << u"UPDATE standings SET latest = 2 WHERE character = 1"_qs << true << false << 4;
     QTest::newRow("a standing whose latest entry is text")
-        << u"UPDATE standings SET latest = 'three' WHERE character = 1"_qs << true << false << 3;
+        << u"UPDATE standings SET latest = 'three' WHERE character = 1"_qs << true << false << 4;
     QTest::newRow("a standing whose XP is text")
-        << u"UPDATE standings SET xp = 'lots' WHERE character = 1"_qs << true << false << 3;
+        << u"UPDATE standings SET xp = 'lots' WHERE character = 1"_qs << true << false << 4;
     QTest::newRow("a standing whose XP is not whole")
-        << u"UPDATE standings SET xp = 3100.5 WHERE character = 1"_qs << true << false << 3;
+        << u"UPDATE standings SET xp = 3100.5 WHERE character = 1"_qs << true << false << 4;
     QTest::newRow("a standing beyond any total the ledger keeps")
         << u"UPDATE standings SET xp = 2000000000000000 WHERE character = 1"_qs << true << false
-        << 3;
+        << 4;
     QTest::newRow("a character's standing missing")
-        << u"DELETE FROM standings WHERE character = 2"_qs << false << false << 3;
+        << u"DELETE FROM standings WHERE character = 2"_qs << false << false << 4;
     QTest::newRow("a standing of a character whose every share is undone")
         << u"INSERT INTO entries VALUES (4, '2026-01-01T00:00:00Z', 'add', 'x', 1, NULL); "
            "INSERT INTO shares VALUES (4, 4, 'Cyn', 1, 0, 0, 1); "
            "INSERT INTO standings VALUES (4, 4, 0)"_qs
-        << false << false << 3;
+        << false << false << 4;
     QTest::newRow("a standing of no character at all")
-        << u"INSERT INTO standings VALUES (7, 3, 0)"_qs << true << false << 3;
+        << u"INSERT INTO standings VALUES (7, 3, 0)"_qs << true << false << 4;
     // Shares and standings agree, each share within bounds, on a total no change could make.
     QTest::newRow("a total below 0 kept in the standings too")
         << u"UPDATE shares SET xp = -5000 WHERE entry = 3 AND character = 1; "
            "UPDATE standings SET xp = -2000 WHERE character = 1"_qs
-        << true << false << 3;
+        << true << false << 4;
 }
 
 void TestCampaign::rowsTheLedgerNeverWrites() {
@@ -1294,7 +1332,7 @@ void TestCampaign::readingLeavesTheFileAsItWas() {
     Campaign campaign(file);
     campaign.grant(grantOf(1, {}));
     RawFile raw(file);
-    QCOMPARE(raw.value(u"PRAGMA user_version"_qs), u"3"_qs);
+    QCOMPARE(raw.value(u"PRAGMA user_version"_qs), u"4"_qs);
     QCOMPARE(raw.value(u"PRAGMA journal_mode"_qs), u"delete"_qs);
     QCOMPARE(raw.value(u"PRAGMA integrity_check"_qs), u"ok"_qs);
 }
@@ -1780,6 +1818,194 @@ void TestCampaign::pathfinderFromMidway() {
     campaign.undo();
     QCOMPARE(campaign.settings().rules, award::Rules::Pathfinder);
     QCOMPARE(party(campaign), u"Aria 9 45768, Bram 9 45768, Cyn 9 45768, Dov 9 45768"_qs);
+}
+
+void TestCampaign::whatWasFought_data() {
+    QTest::addColumn<award::Rules>("rules");
+    QTest::addColumn<QList<award::Group>>("groups");
+    QTest::addColumn<QString>("fought");
+
+    const auto d20 = award::Rules::D20;
+    const auto pathfinder = award::Rules::Pathfinder;
+    // Two creatures of one CR are an Encounter Level of that CR + 2; four of CR 1/2 are
+    // worth one of CR 2, so with two of CR 3 the EL is 6, as the README's goblins show.
+    QTest::newRow("d20, one group")
+        << d20 << QList<award::Group>{{{5, 1}, 2}} << u"d20: 5x2, EL 7"_qs;
+    QTest::newRow("d20, two groups in the order given")
+        << d20 << QList<award::Group>{{{3, 1}, 2}, {{1, 2}, 4}} << u"d20: 3x2 1/2x4, EL 6"_qs;
+    QTest::newRow("d20, too weak for any Encounter Level")
+        << d20 << QList<award::Group>{{{1, 10}, 1}} << u"d20: 1/10x1, no rating"_qs;
+    // 38,400 Total XP is CR 14's.
+    QTest::newRow("Pathfinder, the encounter's CR")
+        << pathfinder << QList<award::Group>{{{12, 1}, 2}} << u"pathfinder: 12x2, CR 14"_qs;
+    // 3 x 200 + 50 = 650 Total XP: CR 2 is worth 600, CR 3 800.
+    QTest::newRow("Pathfinder, fractions")
+        << pathfinder << QList<award::Group>{{{1, 2}, 3}, {{1, 8}, 1}}
+        << u"pathfinder: 1/2x3 1/8x1, CR 2"_qs;
+}
+
+// An award entry keeps what was fought, read back as it was given, undone or not, and by a
+// first opening that checks every row.
+void TestCampaign::whatWasFought() {
+    QFETCH(award::Rules, rules);
+    QFETCH(QList<award::Group>, groups);
+    QFETCH(QString, fought);
+    const QString file = newFile();
+    Campaign campaign(file);
+    campaign.add(u"Aria"_qs, 9);
+    campaign.add(u"Bram"_qs, 9);
+    if (rules == award::Rules::Pathfinder)
+        campaign.changeSettings({rules, {}, {}});
+    const ledger::Outcome outcome = campaign.award({groups, {}, u"the ford"_qs});
+    const auto entry = [](const Campaign &read, qint64 number) {
+        return read.entries(number - 1, 1).value(0);
+    };
+    QCOMPARE(foughtText(entry(campaign, outcome.number)), fought);
+    QCOMPARE(entry(campaign, outcome.number).groups.first().name, QString());
+    // A grant, a joining and a change of settings were for nothing fought.
+    QCOMPARE(foughtText(entry(campaign, 1)), u"nothing kept"_qs);
+    campaign.grant(grantOf(10, {}));
+    QCOMPARE(foughtText(entry(campaign, outcome.number + 1)), u"nothing kept"_qs);
+    campaign.undo();
+    campaign.undo();
+    QVERIFY(entry(campaign, outcome.number).undone);
+    QCOMPARE(foughtText(entry(campaign, outcome.number)), fought);
+    const QString copy = file + u".copy"_qs;
+    QVERIFY(QFile::copy(file, copy));
+    QCOMPARE(foughtText(entry(Campaign(copy, Campaign::Missing::Refuse), outcome.number)), fought);
+}
+
+void TestCampaign::whatWasFoughtAcrossVersions_data() {
+    QTest::addColumn<MakeFile>("make");
+    QTest::addColumn<qint64>("olderAward");
+
+    const auto madeThen = [](const std::function<void(const QString &)> &takeBack) {
+        return MakeFile([takeBack](const QString &file) {
+            {
+                Campaign campaign(file);
+                campaign.add(u"Aria"_qs, 3);
+                campaign.add(u"Bram"_qs, 3);
+                campaign.award(awardOf(5, 1));
+            }
+            takeBack(file);
+        });
+    };
+    QTest::newRow("first version") << MakeFile([](const QString &file) {
+        QVERIFY(QFile::copy(QStringLiteral(FIRST_VERSION_FIXTURE), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    }) << qint64(3);
+    QTest::newRow("second version") << madeThen(makeSecondVersion) << qint64(3);
+    QTest::newRow("third version") << madeThen(makeThirdVersion) << qint64(3);
+}
+
+// An older file reads its awards without what they were for; its first change takes it to
+// the version that keeps it, and from then on each award keeps it.
+void TestCampaign::whatWasFoughtAcrossVersions() {
+    QFETCH(MakeFile, make);
+    QFETCH(qint64, olderAward);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"old.brackenfold"_qs);
+    make(file);
+    Campaign campaign(file);
+    const ledger::Entry older = campaign.entries(olderAward - 1, 1).value(0);
+    QCOMPARE(older.kind, ledger::EntryKind::Award);
+    QCOMPARE(foughtText(older), u"nothing kept"_qs);
+    const qint64 number = campaign.award(awardOf(1, 2)).number;
+    QCOMPARE(RawFile(file).value(u"PRAGMA user_version"_qs), u"4"_qs);
+    QCOMPARE(foughtText(campaign.entries(number - 1, 1).value(0)), u"d20: 1x2, EL 3"_qs);
+    QCOMPARE(foughtText(campaign.entries(olderAward - 1, 1).value(0)), u"nothing kept"_qs);
+    const QString copy = file + u".copy"_qs;
+    QVERIFY(QFile::copy(file, copy));
+    const Campaign fresh(copy, Campaign::Missing::Refuse);
+    QCOMPARE(foughtText(fresh.entries(number - 1, 1).value(0)), u"d20: 1x2, EL 3"_qs);
+    QCOMPARE(foughtText(fresh.entries(olderAward - 1, 1).value(0)), u"nothing kept"_qs);
+}
+
+void TestCampaign::alteredRecordsOfWhatWasFought_data() {
+    QTest::addColumn<QString>("sql");
+
+    // Entry 3 is a d20 award of 5x2 and 1/2x4, entry 4 turns to Pathfinder, entry 5 is a
+    // Pathfinder award of 12x1.
+    QTest::newRow("a CR the rules do not know")
+        << u"UPDATE fought SET challenge_rating = '21' WHERE entry = 3 AND position = 0"_qs;
+    QTest::newRow("a d20 CR in a Pathfinder award")
+        << u"UPDATE fought SET challenge_rating = '1/10' WHERE entry = 5"_qs;
+    QTest::newRow("a CR written another way than the ledger writes it")
+        << u"UPDATE fought SET challenge_rating = '05' WHERE entry = 3 AND position = 0"_qs;
+    QTest::newRow("a CR stored as bytes")
+        << u"UPDATE fought SET challenge_rating = x'35' WHERE entry = 3 AND position = 0"_qs;
+    QTest::newRow("a group of no creatures")
+        << u"UPDATE fought SET creatures = 0 WHERE entry = 3 AND position = 1"_qs;
+    QTest::newRow("a group of more creatures than a group holds")
+        << u"UPDATE fought SET creatures = 26 WHERE entry = 3 AND position = 1"_qs;
+    QTest::newRow("a creature's name with a terminal escape")
+        << u"UPDATE fought SET name = char(27) || '[2J' WHERE entry = 5"_qs;
+    QTest::newRow("a creature's name with spaces around it")
+        << u"UPDATE fought SET name = ' Goblin' WHERE entry = 5"_qs;
+    QTest::newRow("a gap between the groups")
+        << u"UPDATE fought SET position = 5 WHERE entry = 3 AND position = 1"_qs;
+    QTest::newRow("groups of an entry that is not an award")
+        << u"INSERT INTO encounters VALUES (2, 'd20', 1, NULL); "
+           "INSERT INTO fought VALUES (2, 0, '1', 1, '')"_qs;
+    QTest::newRow("an award's record without any group")
+        << u"DELETE FROM fought WHERE entry = 3"_qs;
+    QTest::newRow("groups without their award's record")
+        << u"DELETE FROM encounters WHERE entry = 3"_qs;
+    QTest::newRow("rules the program does not know")
+        << u"UPDATE encounters SET rules = 'gurps' WHERE entry = 3"_qs;
+    QTest::newRow("an Encounter Level under Pathfinder")
+        << u"UPDATE encounters SET encounter_level = 14 WHERE entry = 5"_qs;
+    QTest::newRow("an encounter's CR under d20")
+        << u"UPDATE encounters SET encounter_challenge_rating = '7' WHERE entry = 3"_qs;
+    QTest::newRow("an Encounter Level of 0")
+        << u"UPDATE encounters SET encounter_level = 0 WHERE entry = 3"_qs;
+    QTest::newRow("an Encounter Level that is text")
+        << u"UPDATE encounters SET encounter_level = 'seven' WHERE entry = 3"_qs;
+    QTest::newRow("a Pathfinder award without its encounter's CR")
+        << u"UPDATE encounters SET encounter_challenge_rating = NULL WHERE entry = 5"_qs;
+}
+
+// The record of what was fought is held to the ledger's rules like every other row: the log
+// refuses it, and so does every change and every opening, the file left as it was. The
+// party does not read it.
+void TestCampaign::alteredRecordsOfWhatWasFought() {
+    QFETCH(QString, sql);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"edited.brackenfold"_qs);
+    const auto refused = [&](const std::function<void()> &use) -> QString {
+        try {
+            use();
+            return QStringLiteral("used");
+        } catch (const Error &error) {
+            if (error.kind() != Error::Kind::FileProblem ||
+                !error.message().startsWith(file + u": damaged or altered by another program ("_qs))
+                return error.message();
+            return QStringLiteral("refused");
+        }
+    };
+    {
+        Campaign made(file);
+        made.add(u"Aria"_qs, 3);
+        made.add(u"Bram"_qs, 3);
+        made.award({{{{5, 1}, 2}, {{1, 2}, 4}}, {}, u"the ford"_qs});
+        made.changeSettings({award::Rules::Pathfinder, {}, {}});
+        made.award(awardOf(12, 1));
+    }
+    Campaign open(file);
+    QCOMPARE(foughtText(open.entries(4, 1).value(0)), u"pathfinder: 12x1, CR 12"_qs);
+    {
+        RawFile raw(file);
+        for (const QString &statement : sql.split(u"; "_qs))
+            QVERIFY2(raw.exec(statement), qPrintable(statement));
+    }
+    const QByteArray before = digestOf(file);
+    QCOMPARE(refused([&] { open.characters(); }), u"used"_qs);
+    QCOMPARE(refused([&] { open.entries(0, 100); }), u"refused"_qs);
+    QCOMPARE(refused([&] { open.exported(ledger::ExportFormat::Json); }), u"refused"_qs);
+    QCOMPARE(refused([&] { open.award(awardOf(1, 1)); }), u"refused"_qs);
+    QCOMPARE(refused([&] { open.grant(grantOf(1, {})); }), u"refused"_qs);
+    QCOMPARE(refused([&] { Campaign(file, Campaign::Missing::Refuse); }), u"refused"_qs);
+    QCOMPARE(digestOf(file), before);
 }
 
 void TestCampaign::settingsChanges_data() {
