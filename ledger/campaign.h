@@ -168,6 +168,8 @@ struct ShareOutcome {
     qint64 withheld = 0;
     qint64 total = 0;
     std::optional<int> readyFor;
+    // A penalty cut short so that the total stopped at 0: xp is less than was asked.
+    bool stoppedAtZero = false;
 
     friend bool operator==(const ShareOutcome &, const ShareOutcome &) = default;
 };

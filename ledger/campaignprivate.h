@@ -89,6 +89,7 @@ struct NewShare {
     qint64 xp = 0;
     qint64 withheld = 0;
     bool inParty = true;
+    bool stoppedAtZero = false;
 };
 
 NewShare unchanged(const Member &member);

@@ -54,6 +54,7 @@ QList<NewShare> Campaign::Private::given(const State &state, const QList<const M
         NewShare share = unchanged(member);
         share.xp = gain.given;
         share.withheld = gain.withheld;
+        share.stoppedAtZero = gain.given > xp.at(i);
         shares.append(share);
     }
     return shares;
@@ -67,7 +68,8 @@ Outcome Campaign::Private::outcomeOf(const State &state, const QList<NewShare> &
         const qint64 before = share.member ? share.member->xp : 0;
         const qint64 total = before + share.xp;
         outcome.shares.append({share.name, share.level, share.xp, share.withheld, total,
-                               award::readyFor(share.level, total, state.settings.advancement())});
+                               award::readyFor(share.level, total, state.settings.advancement()),
+                               share.stoppedAtZero});
     }
     return outcome;
 }

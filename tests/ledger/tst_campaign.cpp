@@ -96,7 +96,8 @@ QString previewOfCrOne(const Campaign &campaign) {
     return shares.join(QStringLiteral(", "));
 }
 
-// What a change gave: "Aria 600, Bram 500 (withheld 20)", or the kind of error it threw.
+// What a change gave: "Aria 600, Bram 500 (withheld 20), Cyn -100 (stopped at 0)", or the
+// kind of error it threw.
 QString given(const std::function<ledger::Outcome()> &change) {
     try {
         QStringList shares;
@@ -104,6 +105,8 @@ QString given(const std::function<ledger::Outcome()> &change) {
             QString text = QStringLiteral("%1 %2").arg(share.name).arg(share.xp);
             if (share.withheld)
                 text += QStringLiteral(" (withheld %1)").arg(share.withheld);
+            if (share.stoppedAtZero)
+                text += QStringLiteral(" (stopped at 0)");
             shares.append(text);
         }
         return shares.join(QStringLiteral(", "));
@@ -460,12 +463,17 @@ void TestCampaign::grants_data() {
         << u"Aria 3 3333, Bram 5 10333, Cyn 1 333"_qs;
     QTest::newRow("a penalty") << grantOf(-500, only({u"Bram"_qs})) << u"Bram -500"_qs
                                << u"Aria 3 3000, Bram 5 9500, Cyn 1 0"_qs;
-    QTest::newRow("a penalty floored at 0")
-        << grantOf(-5000, only({u"Aria"_qs, u"Cyn"_qs})) << u"Aria -3000, Cyn 0"_qs
+    QTest::newRow("a penalty floored at 0") << grantOf(-5000, only({u"Aria"_qs, u"Cyn"_qs}))
+                                            << u"Aria -3000 (stopped at 0), Cyn 0 (stopped at 0)"_qs
+                                            << u"Aria 3 0, Bram 5 10000, Cyn 1 0"_qs;
+    QTest::newRow("a penalty of exactly what is left does not stop short")
+        << grantOf(-3000, only({u"Aria"_qs})) << u"Aria -3000"_qs
         << u"Aria 3 0, Bram 5 10000, Cyn 1 0"_qs;
     QTest::newRow("a penalty split, truncated toward 0")
-        << grantOf(-1000, {}, true) << u"Aria -333, Bram -333, Cyn 0"_qs
+        << grantOf(-1000, {}, true) << u"Aria -333, Bram -333, Cyn 0 (stopped at 0)"_qs
         << u"Aria 3 2667, Bram 5 9667, Cyn 1 0"_qs;
+    QTest::newRow("a grant of nothing to one with nothing")
+        << grantOf(0, only({u"Cyn"_qs})) << u"Cyn 0"_qs << u"Aria 3 3000, Bram 5 10000, Cyn 1 0"_qs;
     // Cyn: level 3 is at 3000; Aria: level 5 at 10000.
     QTest::newRow("one level at a time holds back the rest")
         << grantOf(8000, only({u"Cyn"_qs, u"Aria"_qs}))
