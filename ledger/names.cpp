@@ -19,13 +19,6 @@ bool hasControlCharacter(QStringView text) {
     });
 }
 
-// Invisible formatting that would let a name pass for another or turn the text after it
-// around: a change of writing direction, a soft hyphen, a zero-width space. The two joiners
-// stay, because some scripts and emoji need them.
-bool isHiddenFormatting(char32_t c) {
-    return QChar::category(c) == QChar::Other_Format && c != 0x200c && c != 0x200d;
-}
-
 // Something a reader sees: a letter, a digit, a punctuation mark or a symbol.
 bool isVisible(char32_t c) {
     switch (QChar::category(c)) {
@@ -55,6 +48,10 @@ bool isVisible(char32_t c) {
 }
 
 } // namespace
+
+bool isHiddenFormatting(char32_t c) {
+    return QChar::category(c) == QChar::Other_Format && c != 0x200c && c != 0x200d;
+}
 
 QString quotedName(const QString &name) {
     QString shown;

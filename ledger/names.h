@@ -8,6 +8,11 @@
 // alike, and how a name is quoted in a message.
 namespace ledger {
 
+// Invisible formatting that would let a name pass for another or turn the text after it
+// around: a change of writing direction, a soft hyphen, a zero-width space, a byte-order
+// mark. The two joiners are not, because some scripts and emoji need them.
+bool isHiddenFormatting(char32_t c);
+
 // A name as the user reads it in a message, on one line whatever was typed, and no longer
 // than a name can be.
 QString quotedName(const QString &name);
