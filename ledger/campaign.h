@@ -75,6 +75,8 @@ struct Character {
     // The level the character's XP makes them ready for; none when not ready.
     std::optional<int> readyFor;
     bool inParty = true;
+    // Who they are whatever their name: the number of the entry that added them.
+    qint64 id = 0;
 
     friend bool operator==(const Character &, const Character &) = default;
 };
@@ -93,6 +95,8 @@ struct Share {
     int level = 1;
     qint64 xp = 0;
     qint64 withheld = 0;
+    // The character's id (Character::id).
+    qint64 character = 0;
 
     friend bool operator==(const Share &, const Share &) = default;
 };
@@ -284,8 +288,11 @@ public:
     // since the last call or since opening: cheap enough to ask several times a second.
     bool changedElsewhere();
 
-    // The whole campaign for a spreadsheet (CSV, one row per share), a script (JSON, as
-    // `ledger log --json`) or a forum post (Markdown, the party then the log).
+    // The whole campaign, for a spreadsheet (CSV: one row per share, with the character's id
+    // and name now beside the name then, and what an award was for), a script (JSON: one
+    // object of the settings, the characters as `ledger show --json` gives them with their
+    // ids, and the entries, each award's with its rules, groups and rating) or a forum post
+    // (Markdown: the party, then the log with what was fought).
     QString exported(ExportFormat format) const;
 
     // Runs `read`, and every reading it makes of this campaign, on one state of the file,

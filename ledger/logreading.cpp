@@ -60,8 +60,8 @@ QList<Entry> Campaign::Private::entriesOf(QSqlQuery &query) const {
     if (page.isEmpty())
         return page;
     QSqlQuery shares = prepared(
-        QStringLiteral("SELECT entry, name, level, xp, withheld FROM shares WHERE entry BETWEEN ? "
-                       "AND ? ORDER BY entry, character"));
+        QStringLiteral("SELECT entry, name, level, xp, withheld, character FROM shares WHERE "
+                       "entry BETWEEN ? AND ? ORDER BY entry, character"));
     shares.addBindValue(page.constFirst().number);
     shares.addBindValue(page.constLast().number);
     run(shares);
@@ -79,11 +79,12 @@ QList<Entry> Campaign::Private::entriesOf(QSqlQuery &query) const {
         const std::optional<qint64> xp =
             storedInteger(shares.value(3), -largestShare, largestShare);
         const std::optional<qint64> withheld = storedInteger(shares.value(4), 0, largestShare);
-        if (!name || !level || !xp || !withheld) {
+        const std::optional<qint64> character = storedInteger(shares.value(5), 1, number);
+        if (!name || !level || !xp || !withheld || !character) {
             throw brokenRules(
                 QStringLiteral("a share of entry %1 breaks the ledger's rules").arg(number));
         }
-        page[at].shares.append({*name, int(*level), *xp, *withheld});
+        page[at].shares.append({*name, int(*level), *xp, *withheld, *character});
     }
     shares.finish();
     if (version >= 4)

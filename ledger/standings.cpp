@@ -20,6 +20,7 @@ Character characterOf(const Member &member, award::Advancement advancement) {
         character.toNextLevel = std::max<qint64>(0, *character.nextLevelXp - member.xp);
     character.readyFor = award::readyFor(member.level, member.xp, advancement);
     character.inParty = member.inParty;
+    character.id = member.id;
     return character;
 }
 

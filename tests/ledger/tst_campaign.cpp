@@ -657,7 +657,7 @@ void TestCampaign::historyKeepsWhatWasGiven() {
     const ledger::Entry later = campaign.entries(2, 1).value(0);
     QCOMPARE(later.shares, award.shares);
     QCOMPARE(later.shares,
-             (QList<ledger::Share>{{u"Aria"_qs, 3, 900, 0}, {u"Bram"_qs, 5, 750, 0}}));
+             (QList<ledger::Share>{{u"Aria"_qs, 3, 900, 0, 1}, {u"Bram"_qs, 5, 750, 0, 2}}));
     QCOMPARE(later.note, award.note);
     QCOMPARE(later.time, award.time);
 }
@@ -674,7 +674,7 @@ void TestCampaign::logInPages() {
     QCOMPARE(page.first().number, qint64(11));
     QCOMPARE(page.first().note, u"grant 8"_qs);
     QCOMPARE(page.first().shares,
-             (QList<ledger::Share>{{u"Aria"_qs, 1, 8, 0}, {u"Bram"_qs, 1, 8, 0}}));
+             (QList<ledger::Share>{{u"Aria"_qs, 1, 8, 0, 1}, {u"Bram"_qs, 1, 8, 0, 2}}));
     QCOMPARE(page.last().number, qint64(15));
     QCOMPARE(campaign.entries(23, 10).size(), 2);
     QCOMPARE(campaign.entries(25, 10).size(), 0);
@@ -695,7 +695,8 @@ void TestCampaign::logInPages() {
     QVERIFY(campaign.entriesBefore(1, 10).isEmpty());
     const ledger::Entry eleventh = campaign.entriesBefore(12, 1).value(0);
     QCOMPARE(eleventh.note, u"grant 8"_qs);
-    QCOMPARE(eleventh.shares, (QList<ledger::Share>{{u"Aria"_qs, 1, 8, 0}, {u"Bram"_qs, 1, 8, 0}}));
+    QCOMPARE(eleventh.shares,
+             (QList<ledger::Share>{{u"Aria"_qs, 1, 8, 0, 1}, {u"Bram"_qs, 1, 8, 0, 2}}));
 }
 
 void TestCampaign::readingAMissingFileCreatesNothing() {
@@ -825,7 +826,7 @@ void TestCampaign::upgradeFromTheFirstVersion() {
     QCOMPARE(award.note, u"the ogre at the ford"_qs);
     QCOMPARE(award.time, QDateTime(QDate(2026, 3, 1), QTime(22, 30), Qt::UTC));
     QCOMPARE(award.shares,
-             (QList<ledger::Share>{{u"Aria"_qs, 1, 2999, 1001}, {u"Bram"_qs, 3, 1200, 0}}));
+             (QList<ledger::Share>{{u"Aria"_qs, 1, 2999, 1001, 1}, {u"Bram"_qs, 3, 1200, 0, 2}}));
     QVERIFY(campaign.entries(4, 1).value(0).undone);
     campaign.changeSettings({award::Rules::Pathfinder, award::Track::Slow, false});
     // Bram, level 3: level 4 on the slow track.
@@ -1175,7 +1176,7 @@ void TestCampaign::rowsTheLedgerNeverWrites_data() {
         << u"UPDATE shares SET entry = 99 WHERE entry = 3 AND character = 1"_qs << false << false
         << 2;
     QTest::newRow("a character who never joined")
-        << u"INSERT INTO shares VALUES (3, 7, 'Cyn', 1, 0, 0, 1)"_qs << false << false << 4;
+        << u"INSERT INTO shares VALUES (3, 7, 'Cyn', 1, 0, 0, 1)"_qs << false << true << 4;
     QTest::newRow("a joining undone under shares that stand")
         << u"UPDATE entries SET undone = 1 WHERE number = 1"_qs << false << false << 4;
     QTest::newRow("rules the program does not know")
@@ -1268,7 +1269,9 @@ void TestCampaign::rowsTheLedgerNeverWrites() {
     QCOMPARE(refused([&] { open.characters(); }), expected(partyRefused));
     QCOMPARE(refused([&] { open.previewAward(awardOf(1, 1)); }), expected(partyRefused));
     QCOMPARE(refused([&] { open.entries(0, 100); }), expected(logRefused));
-    QCOMPARE(refused([&] { open.exported(ledger::ExportFormat::Csv); }), expected(logRefused));
+    // An export reads the party as well as the log.
+    QCOMPARE(refused([&] { open.exported(ledger::ExportFormat::Csv); }),
+             expected(partyRefused || logRefused));
     // Whatever part of the file a change reads, it writes nothing into an altered one.
     QCOMPARE(refused([&] { open.award(awardOf(1, 1)); }), u"refused"_qs);
     QCOMPARE(refused([&] { open.grant(grantOf(1, {})); }), u"refused"_qs);
@@ -1684,40 +1687,82 @@ void TestCampaign::exports() {
     campaign.add(u"Bram|*x*"_qs, 2);
     campaign.grant(grantOf(5, {}, false, u"line, with a comma"_qs));
     campaign.undo();
+    campaign.award(awardOf(3, 2));
+    campaign.changeSettings({award::Rules::Pathfinder, {}, {}});
+    campaign.award(awardOf(12, 2));
+    campaign.rename(u"Bram|*x*"_qs, u"Bran"_qs);
 
+    // Each share beside the character's id and name now; what an award was for with it.
     const QString csv = campaign.exported(ledger::ExportFormat::Csv);
     const QStringList rows = csv.split(u"\r\n"_qs);
-    QCOMPARE(rows.size(), 7);
-    QCOMPARE(rows.at(0), u"number,time,kind,note,undone,name,level,xp,withheld"_qs);
-    QVERIFY2(rows.at(1).endsWith(u",add,\"Aria \"\"the Bold\"\", Jr joins at level 1\",no,"
-                                 "\"Aria \"\"the Bold\"\", Jr\",1,0,0"_qs),
-             qPrintable(rows.at(1)));
-    QVERIFY2(rows.at(3).endsWith(u",grant,\"line, with a comma\",yes,\"Aria \"\"the Bold\"\", "
-                                 "Jr\",1,5,0"_qs),
-             qPrintable(rows.at(3)));
-    QVERIFY2(rows.at(5).contains(u",undo,undid entry 3 (grant),no,,,,"_qs), qPrintable(rows.at(5)));
-    QCOMPARE(rows.at(6), QString());
+    QCOMPARE(rows.size(), 13);
+    QCOMPARE(rows.at(0),
+             u"number,time,kind,note,undone,fought,id,name,current_name,level,xp,withheld"_qs);
+    QVERIFY2(
+        rows.at(1).endsWith(u",add,\"Aria \"\"the Bold\"\", Jr joins at level 1\",no,,1,"
+                            "\"Aria \"\"the Bold\"\", Jr\",\"Aria \"\"the Bold\"\", Jr\",1,0,0"_qs),
+        qPrintable(rows.at(1)));
+    QVERIFY2(rows.at(4).endsWith(u",grant,\"line, with a comma\",yes,,2,Bram|*x*,Bran,2,5,0"_qs),
+             qPrintable(rows.at(4)));
+    QVERIFY2(rows.at(5).contains(u",undo,undid entry 3 (grant),no,,,,,,,"_qs),
+             qPrintable(rows.at(5)));
+    QVERIFY2(rows.at(7).contains(u",award,,no,\"2 × CR 3, EL 5\",2,Bram|*x*,Bran,2,"_qs),
+             qPrintable(rows.at(7)));
+    QVERIFY2(
+        rows.at(10).contains(u",award,,no,\"2 × CR 12, CR 14 encounter\",2,Bram|*x*,Bran,2,"_qs),
+        qPrintable(rows.at(10)));
+    QVERIFY2(rows.at(11).endsWith(u",rename,Bram|*x* is now Bran,no,,2,Bran,Bran,2,0,0"_qs),
+             qPrintable(rows.at(11)));
+    QCOMPARE(rows.at(12), QString());
 
     const QJsonObject json =
         QJsonDocument::fromJson(campaign.exported(ledger::ExportFormat::Json).toUtf8()).object();
+    QCOMPARE(json.keys(), (QStringList{u"characters"_qs, u"entries"_qs, u"settings"_qs}));
+    QCOMPARE(json.value(u"settings").toObject(), (QJsonObject{{u"rules"_qs, u"pathfinder"_qs},
+                                                              {u"track"_qs, u"medium"_qs},
+                                                              {u"one_level_at_a_time"_qs, false}}));
+    const QJsonObject bran = json.value(u"characters").toArray().at(1).toObject();
+    QCOMPARE(bran.keys(),
+             (QStringList{u"id"_qs, u"in_party"_qs, u"level"_qs, u"name"_qs, u"next_level_xp"_qs,
+                          u"ready"_qs, u"to_next_level"_qs, u"xp"_qs}));
+    QCOMPARE(bran.value(u"id").toInt(), 2);
+    QCOMPARE(bran.value(u"name").toString(), u"Bran"_qs);
     const QJsonArray entries = json.value(u"entries").toArray();
-    QCOMPARE(entries.size(), 4);
+    QCOMPARE(entries.size(), 8);
     const QJsonObject grant = entries.at(2).toObject();
     QCOMPARE(grant.value(u"number").toInt(), 3);
     QCOMPARE(grant.value(u"kind").toString(), u"grant"_qs);
     QVERIFY(grant.value(u"undone").toBool());
     QVERIFY(grant.value(u"time").toString().endsWith(u'Z'));
-    QCOMPARE(
-        grant.value(u"shares").toArray().at(1).toObject(),
-        (QJsonObject{
-            {u"name"_qs, u"Bram|*x*"_qs}, {u"level"_qs, 2}, {u"xp"_qs, 5}, {u"withheld"_qs, 0}}));
+    QVERIFY(!grant.contains(u"groups"));
+    QCOMPARE(grant.value(u"shares").toArray().at(1).toObject(),
+             (QJsonObject{{u"id"_qs, 2},
+                          {u"name"_qs, u"Bram|*x*"_qs},
+                          {u"level"_qs, 2},
+                          {u"xp"_qs, 5},
+                          {u"withheld"_qs, 0}}));
+    const QJsonObject d20 = entries.at(4).toObject();
+    QCOMPARE(d20.value(u"rules").toString(), u"d20"_qs);
+    QCOMPARE(d20.value(u"groups").toArray(),
+             (QJsonArray{QJsonObject{{u"cr"_qs, u"3"_qs}, {u"count"_qs, 2}}}));
+    QCOMPARE(d20.value(u"encounter_level").toInt(), 5);
+    QVERIFY(!d20.contains(u"encounter_cr"));
+    const QJsonObject pathfinder = entries.at(6).toObject();
+    QCOMPARE(pathfinder.value(u"rules").toString(), u"pathfinder"_qs);
+    QCOMPARE(pathfinder.value(u"groups").toArray(),
+             (QJsonArray{QJsonObject{{u"cr"_qs, u"12"_qs}, {u"count"_qs, 2}}}));
+    QCOMPARE(pathfinder.value(u"encounter_cr").toString(), u"14"_qs);
+    QVERIFY(!pathfinder.contains(u"encounter_level"));
 
     const QString markdown = campaign.exported(ledger::ExportFormat::Markdown);
-    QVERIFY(markdown.startsWith(u"## Party\n"_qs));
-    QVERIFY2(markdown.contains(u"| Bram\\|\\*x\\* | 2 | 1000 | 3000 | 2000 |  |"_qs),
-             qPrintable(markdown));
+    QVERIFY(markdown.startsWith(
+        u"## Party\n\n| Name | Level | XP | Next level | Needed | Status |\n"_qs));
+    QVERIFY2(markdown.contains(u"\n| Bran | 2 | "_qs), qPrintable(markdown));
     QVERIFY(markdown.contains(u"\n## Log\n"_qs));
+    QVERIFY(markdown.contains(u"| Kind | Note | Fought | Shares |"_qs));
     QVERIFY(markdown.contains(u"~~grant~~ (undone)"_qs));
+    QVERIFY2(markdown.contains(u"| award |  | 2 × CR 3, EL 5 | Aria"_qs), qPrintable(markdown));
+    QVERIFY2(markdown.contains(u"Bram\\|\\*x\\* (level 2): 5 XP"_qs), qPrintable(markdown));
 }
 
 void TestCampaign::notesOverSeveralLines() {
@@ -1726,10 +1771,10 @@ void TestCampaign::notesOverSeveralLines() {
     campaign.grant(grantOf(5, {}, false, u"the ford\r\nthe ogre\tasleep"_qs));
     QCOMPARE(campaign.entries(1, 1).value(0).note, u"the ford\nthe ogre\tasleep"_qs);
     QVERIFY2(campaign.exported(ledger::ExportFormat::Csv)
-                 .contains(u",grant,\"the ford\nthe ogre\tasleep\",no,Aria,"_qs),
+                 .contains(u",grant,\"the ford\nthe ogre\tasleep\",no,,1,Aria,Aria,"_qs),
              qPrintable(campaign.exported(ledger::ExportFormat::Csv)));
     const QString markdown = campaign.exported(ledger::ExportFormat::Markdown);
-    QVERIFY2(markdown.contains(u"| grant | the ford<br>the ogre asleep | Aria"_qs),
+    QVERIFY2(markdown.contains(u"| grant | the ford<br>the ogre asleep |  | Aria"_qs),
              qPrintable(markdown));
     QCOMPARE(given([&] { return campaign.grant(grantOf(5, {}, false, u"red\x1b[31m"_qs)); }),
              u"bad input"_qs);
