@@ -123,13 +123,15 @@ void Campaign::Private::changing(const std::function<void(const State &)> &chang
     if (readOnly)
         throw fileProblem(QStringLiteral("cannot be written (no permission); nothing was "
                                          "changed"));
-    const int versionBefore = version;
+    int versionBefore = version;
     forgetReading();
     run(QStringLiteral("BEGIN IMMEDIATE"));
     try {
         // Nothing is written to a file that another program left in a state that no
         // command would use.
         ensureWhole();
+        // The version the file is at, whatever becomes of the upgrade.
+        versionBefore = version;
         upgradeWithinChange();
         nothingToWrite = false;
         change(loadState());

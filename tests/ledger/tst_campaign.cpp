@@ -284,6 +284,7 @@ private slots:
     void whatWasFought();
     void whatWasFoughtAcrossVersions_data();
     void whatWasFoughtAcrossVersions();
+    void changesAfterAnotherProgramUpgradedTheFile();
     void alteredRecordsOfWhatWasFought_data();
     void alteredRecordsOfWhatWasFought();
     void settingsChanges_data();
@@ -1972,6 +1973,22 @@ void TestCampaign::whatWasFoughtAcrossVersions() {
     const Campaign fresh(copy, Campaign::Missing::Refuse);
     QCOMPARE(foughtText(fresh.entries(number - 1, 1).value(0)), u"d20: 1x2, EL 3"_qs);
     QCOMPARE(foughtText(fresh.entries(olderAward - 1, 1).value(0)), u"nothing kept"_qs);
+}
+
+// A campaign open on an older file while another program upgrades it takes the file as it
+// finds it at its next change, even when that change is refused.
+void TestCampaign::changesAfterAnotherProgramUpgradedTheFile() {
+    const QString file = newFile();
+    Campaign(file).add(u"Aria"_qs, 1);
+    makeThirdVersion(file);
+    Campaign window(file);
+    QCOMPARE(party(window), u"Aria 1 0"_qs);
+    Campaign(file).grant(grantOf(10, {}));
+    QCOMPARE(RawFile(file).value(u"PRAGMA user_version"_qs), u"4"_qs);
+    QCOMPARE(given([&] { return window.levelUp(u"Nobody"_qs); }), u"bad input"_qs);
+    const qint64 number = window.award(awardOf(1, 1)).number;
+    QCOMPARE(foughtText(window.entries(number - 1, 1).value(0)), u"d20: 1x1, EL 1"_qs);
+    QCOMPARE(partyOfAFreshCopy(file), u"Aria 1 310"_qs);
 }
 
 void TestCampaign::alteredRecordsOfWhatWasFought_data() {
