@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 #include <QTextStream>
@@ -183,21 +184,15 @@ void refuseNamedTwice(const ledger::Campaign &campaign, const QStringList &names
     }
 }
 
+// ", ready for level 6" after a line of the character's, or nothing.
 QString readyText(std::optional<int> level) {
-    return level ? QStringLiteral(", ready for level %1").arg(*level) : QString();
+    return level ? QStringLiteral(", ") + ledger::readyText(level) : QString();
 }
 
-// Each sharer's XP and new total. asked is what a grant asked of each: a penalty that took
-// less than that stopped at 0.
-void writeShares(QTextStream &out, const ledger::Outcome &outcome, qint64 asked = 0) {
-    for (const ledger::ShareOutcome &share : outcome.shares) {
-        out << share.name << ": " << share.xp << " XP";
-        if (share.withheld)
-            out << " (" << share.withheld << " withheld: one level at a time)";
-        if (asked < 0 && share.xp > asked)
-            out << ", stopped at 0";
-        out << ", total " << share.total << readyText(share.readyFor) << '\n';
-    }
+// Each sharer's XP and new total, in plain digits for scripts.
+void writeShares(QTextStream &out, const ledger::Outcome &outcome) {
+    for (const ledger::ShareOutcome &share : outcome.shares)
+        out << ledger::shareLineText(share, QLocale::c()) << '\n';
 }
 
 // East Asian wide and fullwidth characters, and emoji, take two columns of a terminal.
@@ -507,12 +502,7 @@ void runGrant(const QCommandLineParser &parser, const QStringList &words, const 
     if (!party)
         request.sharers = {ledger::Sharers::Mode::Only, to};
     ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
-    const ledger::Outcome outcome = campaign.grant(request);
-    // What each was asked to give, as the ledger divides it.
-    const qint64 asked = request.split && !outcome.shares.isEmpty()
-                             ? request.xp / outcome.shares.size()
-                             : request.xp;
-    writeShares(out, outcome, request.story ? 0 : asked);
+    writeShares(out, campaign.grant(request));
 }
 
 void runLevelUp(const QCommandLineParser &parser, const QStringList &words, const QString &path,

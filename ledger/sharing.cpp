@@ -1,8 +1,7 @@
 #include "campaignprivate.h"
 
 #include "names.h"
-#include "pathfinder.h"
-#include "storedtable.h"
+#include "rules.h"
 
 #include <algorithm>
 
@@ -94,23 +93,16 @@ Campaign::Private::Planned Campaign::Private::planAward(const State &state,
     award::Party party;
     for (const Member *member : members)
         party.levels.append(member->level);
+    const award::EncounterResult result = award::awardFor(rules, party, request.groups);
+    // Each character's share, from the table at their own level or the party's even share.
     QList<qint64> xp;
+    for (const award::CharacterAward &character : result.shares.characters)
+        xp.append(character.xp.value_or(0));
     Planned planned;
-    if (rules == award::Rules::Pathfinder) {
-        const award::pathfinder::Award result = award::pathfinder::awardFor(party, request.groups);
-        xp = QList<qint64>(members.size(), result.shares.each.value_or(0));
-        planned.outcome.groups = result.shares.groups;
-        planned.outcome.encounterChallengeRating = result.encounterChallengeRating;
-        planned.outcome.total = result.shares.total.value_or(0);
-    } else {
-        const award::EncounterAward result =
-            award::awardFor(party, request.groups, award::storedTable);
-        for (const award::CharacterAward &character : result.characters)
-            xp.append(character.xp.value_or(0));
-        planned.outcome.groups = result.groups;
-        planned.outcome.encounterLevel = result.encounterLevel;
-        planned.outcome.total = result.total.value_or(0);
-    }
+    planned.outcome.groups = result.shares.groups;
+    planned.outcome.encounterLevel = result.encounterLevel;
+    planned.outcome.encounterChallengeRating = result.encounterChallengeRating;
+    planned.outcome.total = result.shares.total.value_or(0);
     planned.shares = given(state, members, xp);
     const Outcome details = planned.outcome;
     planned.outcome = outcomeOf(state, planned.shares);
@@ -139,14 +131,13 @@ Campaign::Private::Planned Campaign::Private::planGrant(const State &state,
     qint64 total = request.split ? request.xp : request.xp * members.size();
     qint64 each = request.split ? request.xp / members.size() : request.xp;
     if (request.story) {
-        // Twice what a creature of a CR equal to the sharers' average party level is
-        // worth; an average below 1 or above 25 takes the nearest rating there is.
         award::Party party;
         for (const Member *member : members)
             party.levels.append(member->level);
-        const int rating = std::clamp(award::pathfinder::averagePartyLevel(party), 1, 25);
-        total = 2 * award::pathfinder::totalXp({rating, 1}).value_or(0);
-        each = total / members.size();
+        const std::optional<award::pathfinder::StoryAward> story =
+            award::storyAward(state.settings.rules, party);
+        total = story->total;
+        each = story->each;
     }
     Planned planned;
     planned.shares = given(state, members, QList<qint64>(members.size(), each));
