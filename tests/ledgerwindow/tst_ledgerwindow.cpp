@@ -6,7 +6,6 @@
 #include "partymodel.h"
 #include "rules.h"
 #include "testmain.h"
-#include "tform.h"
 
 #include <QAction>
 #include <QCheckBox>
