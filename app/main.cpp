@@ -15,7 +15,7 @@ int main(int argc, char *argv[]) {
     const QStringList arguments = app::argumentsOf(argc, argv);
     if (app::wantsCommandLine(arguments)) {
         QCoreApplication application(argc, argv);
-        return cli::run(QCoreApplication::arguments());
+        return cli::run(QCoreApplication::arguments(), app::campaignCommands);
     }
 
     QLibrary window(app::windowLibraryPath());

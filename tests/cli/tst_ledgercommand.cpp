@@ -278,10 +278,11 @@ void TestLedgerCommand::badInput_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("an unknown command") << u"promote Aria"_qs
-                                        << u"promote: unknown command; the commands are show, add, "
-                                           "rename, leave, return, award, grant, level-up, log, "
-                                           "undo, redo, export, settings"_qs;
+    QTest::newRow("an unknown command")
+        << u"promote Aria"_qs
+        << u"promote: unknown command; the commands are show, add, "
+           "rename, leave, return, award, plan, grant, level-up, log, "
+           "undo, redo, export, settings"_qs;
     QTest::newRow("an unknown option") << u"show --colour"_qs << u"--colour: unknown option"_qs;
     QTest::newRow("a name already there, in another case")
         << u"add ARIA --level 1"_qs << u"the campaign already has a character named \"Aria\""_qs;
