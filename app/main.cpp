@@ -15,7 +15,9 @@ int main(int argc, char *argv[]) {
     const QStringList arguments = app::argumentsOf(argc, argv);
     if (app::wantsCommandLine(arguments)) {
         QCoreApplication application(argc, argv);
-        return cli::run(QCoreApplication::arguments(), app::campaignCommands);
+        // As the application left them, read as the command line reads them: Qt's own
+        // reading would turn bytes that are not UTF-8 into U+FFFD and drop a byte-order mark.
+        return cli::run(app::argumentsOf(argc, argv), app::campaignCommands);
     }
 
     QLibrary window(app::windowLibraryPath());

@@ -1,12 +1,14 @@
 #include "startup.h"
 
 #include "campaigncommands.h"
+#include "commandline.h"
 #include "windowoptions.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -29,12 +31,14 @@ void reopenClosedStandardStreams() {
 QStringList argumentsOf(int argc, char **argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(cli::decodedArgument(argv[i]));
     return arguments;
 }
 
 bool wantsCommandLine(const QStringList &arguments) {
-    return !cli::withoutWindowOptions(arguments).isEmpty() && !ledgerWindowCampaign(arguments);
+    // The command line names an argument that is not UTF-8, wherever it stands.
+    return !std::ranges::all_of(arguments, cli::isValidArgument) ||
+           (!cli::withoutWindowOptions(arguments).isEmpty() && !ledgerWindowCampaign(arguments));
 }
 
 std::optional<QString> ledgerWindowCampaign(const QStringList &arguments) {

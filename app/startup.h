@@ -17,12 +17,14 @@ namespace app {
 // opens, and whatever is written to standard error would be written into that.
 void reopenClosedStandardStreams();
 
-// The program's arguments before any application object exists.
+// The program's arguments, read as cli::decodedArgument reads them: UTF-8, a byte-order
+// mark kept, a byte that is not UTF-8 marked for the command line to refuse.
 QStringList argumentsOf(int argc, char **argv);
 
 // Anything besides Qt's window options asks for the command line: a command, --help,
 // --version, or something misspelt that the command line will name; all but the ledger
-// window's own options.
+// window's own options. So does any argument that is not valid UTF-8, for the command line
+// to refuse.
 bool wantsCommandLine(const QStringList &arguments);
 
 // `--ledger [--campaign FILE]` besides Qt's window options: the party ledger's window alone,

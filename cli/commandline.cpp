@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringDecoder>
 #include <QTextStream>
 
 #include <algorithm>
@@ -40,9 +41,63 @@ bool escaped(QChar c) {
 
 } // namespace
 
+QString decodedArgument(QByteArrayView bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    if (bytes.isValidUtf8())
+        return utf8(bytes);
+    QString text;
+    for (qsizetype at = 0; at < bytes.size();) {
+        // The shortest run from here that is valid is one whole character, of at most 4 bytes.
+        qsizetype length = 1;
+        while (length <= 4 && at + length <= bytes.size() &&
+               !bytes.sliced(at, length).isValidUtf8())
+            ++length;
+        if (length <= 4 && at + length <= bytes.size()) {
+            text += utf8(bytes.sliced(at, length));
+            at += length;
+        } else {
+            text += QChar(char16_t(0xdc00 + uchar(bytes.at(at))));
+            ++at;
+        }
+    }
+    return text;
+}
+
+bool isValidArgument(QStringView argument) {
+    return argument.isValidUtf16();
+}
+
+QString invalidArgumentRole(const QStringList &words,
+                            const std::function<bool(QStringView option)> &takesValue,
+                            const QStringList &positionalRoles) {
+    qsizetype positional = 0;
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString &word = words.at(i);
+        if (!optionsEnded && word == u"--") {
+            optionsEnded = true;
+        } else if (optionsEnded || word.size() < 2 || !word.startsWith(u'-')) {
+            if (!isValidArgument(word))
+                return positionalRoles.value(positional, shownText(word));
+            ++positional;
+        } else {
+            const qsizetype equals = word.indexOf(u'=');
+            const QStringView option = QStringView(word).left(equals);
+            if (!isValidArgument(option))
+                return shownText(word);
+            if (equals >= 0 && !isValidArgument(QStringView(word).sliced(equals + 1)))
+                return option.toString();
+            if (equals < 0 && takesValue(option) && i + 1 < words.size() &&
+                !isValidArgument(words.at(++i)))
+                return option.toString();
+        }
+    }
+    return {};
+}
+
 QString shownText(QStringView text) {
     const bool plain =
-        !text.isEmpty() && text.size() <= longestShown &&
+        !text.isEmpty() && text.size() <= longestShown && isValidArgument(text) &&
         std::ranges::none_of(text, [](QChar c) { return c.isSpace() || c == u'"' || escaped(c); });
     if (plain)
         return text.toString();
@@ -51,8 +106,18 @@ QString shownText(QStringView text) {
     if (kept.size() < text.size() && !kept.isEmpty() && kept.back().isHighSurrogate())
         kept.chop(1);
     QString shown(u'"');
-    for (const QChar c : kept) {
-        if (c == u'\n')
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        const QChar c = kept.at(i);
+        const bool paired = c.isHighSurrogate()
+                                ? i + 1 < kept.size() && kept.at(i + 1).isLowSurrogate()
+                                : c.isLowSurrogate() && i > 0 && kept.at(i - 1).isHighSurrogate();
+        if (c.isSurrogate() && !paired) {
+            // A byte that was not UTF-8, as decodedArgument keeps it.
+            if (c.unicode() >= 0xdc80 && c.unicode() <= 0xdcff)
+                shown += QStringLiteral("\\x%1").arg(c.unicode() - 0xdc00, 2, 16);
+            else
+                shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16);
+        } else if (c == u'\n')
             shown += QStringLiteral("\\n");
         else if (c == u'\t')
             shown += QStringLiteral("\\t");
@@ -169,7 +234,9 @@ struct Options {
                        "Rating shared alike by the party."),
         QStringLiteral("d20|pathfinder")};
     QCommandLineOption json{QStringLiteral("json"),
-                            QStringLiteral("Print one JSON object instead of text.")};
+                            QStringLiteral("Print one JSON object instead of text; under --rules "
+                                           "pathfinder, with encounter_cr in place of "
+                                           "encounter_level.")};
 
     QList<QCommandLineOption> all() const {
         return {
@@ -178,9 +245,69 @@ struct Options {
     }
 };
 
-QString helpText(const QCommandLineParser &parser) {
+// The help of the whole command line: the award command's options, and the ledger's commands
+// and its window's options, which the ledger's own parsing takes.
+QString helpText(const Options &options) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Experience-point awards for tabletop encounters, from the award table of the\n"
+        "DM's Guide.\n"
+        "\n"
+        "With no command, brackenfold opens its window, where four sliders set the\n"
+        "players, their average level, the creatures' Challenge Rating and how many\n"
+        "there are. Qt's own options, such as -style, -platform and -reverse, apply to\n"
+        "the window.\n"
+        "\n"
+        "brackenfold award prints the award for an encounter and needs no display. Its\n"
+        "first line is the line that Ctrl+C copies in the window; then come the\n"
+        "Encounter Level, the groups that give no award and why, and each character's\n"
+        "award.\n"
+        "\n"
+        "With --rules pathfinder, each creature is worth a fixed award by its Challenge\n"
+        "Rating, whatever the party's level, and the characters share the total alike;\n"
+        "a group 10 or more CRs below the average party level gives nothing. The\n"
+        "encounter is rated by its CR in place of the Encounter Level.\n"
+        "\n"
+        "brackenfold creatures looks up the creatures of the open game content by\n"
+        "name, with their Challenge Ratings; brackenfold creatures --help tells how.\n"
+        "\n"
+        "brackenfold plan plans an encounter at a difficulty: its XP budget, the\n"
+        "creatures by name or Challenge Rating, how they rate, the treasure and each\n"
+        "character's share; brackenfold plan --help tells how.\n"
+        "\n"
+        "brackenfold ledger keeps a campaign: the characters, every award and grant,\n"
+        "their totals and the next level. brackenfold ledger --help lists its commands."));
+    const QCommandLineOption ledger(QStringLiteral("ledger"),
+                                    QStringLiteral("Open the party ledger's window alone, on the "
+                                                   "campaign of --campaign or the one "
+                                                   "brackenfold ledger would use."));
+    const QCommandLineOption campaign(
+        QStringLiteral("campaign"),
+        QStringLiteral("The ledger's campaign file, for --ledger or brackenfold ledger."),
+        QStringLiteral("FILE"));
+    const QList<QCommandLineOption> listed{options.players,
+                                           options.level,
+                                           options.levels,
+                                           options.challengeRating,
+                                           options.creatures,
+                                           options.group,
+                                           options.rules,
+                                           options.json,
+                                           ledger,
+                                           campaign,
+                                           options.help,
+                                           options.version};
+    parser.addOptions(listed);
+    parser.addPositionalArgument(QStringLiteral("award"),
+                                 QStringLiteral("Print the award for an encounter."));
+    parser.addPositionalArgument(QStringLiteral("plan"),
+                                 QStringLiteral("Plan an encounter at a difficulty; brackenfold "
+                                                "plan --help tells how."));
+    parser.addPositionalArgument(QStringLiteral("ledger"),
+                                 QStringLiteral("Keep a campaign's party; brackenfold ledger "
+                                                "--help lists its commands."));
     QString text = parser.helpText();
-    // The parser's own usage line knows one mode; this one shows both.
+    // The parser's own usage line knows one mode; this one shows them all.
     text.replace(0, text.indexOf(u'\n'),
                  QStringLiteral("Usage: brackenfold [Qt options]\n"
                                 "       brackenfold award (--players N --level L | --levels "
@@ -200,6 +327,7 @@ QString helpText(const QCommandLineParser &parser) {
                                 "       brackenfold ledger [--campaign FILE] [COMMAND] "
                                 "[OPTIONS]\n"
                                 "       brackenfold --ledger [--campaign FILE] [Qt options]\n"));
+    text.replace(QStringLiteral("\nArguments:\n"), QStringLiteral("\nCommands:\n"));
     return text;
 }
 
@@ -220,10 +348,14 @@ std::optional<int> number(QStringView text, int highest) {
     return number;
 }
 
+BadArgument givenTwice(const QCommandLineOption &option) {
+    return {shown(option), QStringLiteral("given more than once; give it once")};
+}
+
 QString onlyValue(const QCommandLineParser &parser, const QCommandLineOption &option) {
     const QStringList values = parser.values(option);
     if (values.size() > 1)
-        throw BadArgument{shown(option), QStringLiteral("given more than once; give it once")};
+        throw givenTwice(option);
     return values.value(0);
 }
 
@@ -483,7 +615,22 @@ void writeJson(QTextStream &out, const award::Party &party, const QList<award::G
     out << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
 }
 
+// A flag or a value given twice is a slip, never a wish; --group alone adds one each time.
+void refuseRepeatedOptions(const QCommandLineParser &parser, const Options &options) {
+    const QStringList found = parser.optionNames();
+    for (const QCommandLineOption &option : options.all()) {
+        if (option.names() == options.group.names())
+            continue;
+        qsizetype times = 0;
+        for (const QString &name : option.names())
+            times += found.count(name);
+        if (times > 1)
+            throw givenTwice(option);
+    }
+}
+
 int printAward(const QCommandLineParser &parser, const Options &options, QTextStream &out) {
+    refuseRepeatedOptions(parser, options);
     const award::Rules rules = rulesOf(parser, options);
     const award::Party party = partyOf(parser, options);
     const QList<award::Group> groups = groupsOf(parser, options, rules);
@@ -495,44 +642,34 @@ int printAward(const QCommandLineParser &parser, const Options &options, QTextSt
     return Success;
 }
 
+// Any option that takes a value at the top of the command line: the award command's, the
+// window's, and the ledger window's --campaign.
+bool takesValueHere(QStringView typed, const Options &options) {
+    QStringView name = typed;
+    while (name.startsWith(u'-'))
+        name = name.mid(1);
+    return name == u"campaign" || takesWindowValue(typed.toString()) ||
+           std::ranges::any_of(options.all(), [name](const QCommandLineOption &option) {
+               return !option.valueName().isEmpty() && option.names().contains(name);
+           });
+}
+
 int dispatch(const QStringList &arguments, QTextStream &out) {
+    const Options options;
+    if (const QString role = invalidArgumentRole(
+            arguments.mid(1), [&](QStringView typed) { return takesValueHere(typed, options); },
+            {QStringLiteral("COMMAND")});
+        !role.isEmpty())
+        throw BadArgument{role, QStringLiteral("not valid UTF-8")};
+    // The entry opens the ledger's window for --ledger alone; anything else with it is here.
+    if (arguments.contains(u"--ledger")) {
+        throw BadArgument{QStringLiteral("--ledger"),
+                          QStringLiteral("takes only --campaign FILE and Qt's window options")};
+    }
     QCommandLineParser parser;
     // Single-dash words are Qt's style of option; -players reads as --players.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(QStringLiteral(
-        "Experience-point awards for tabletop encounters, from the award table of the\n"
-        "DM's Guide.\n"
-        "\n"
-        "With no command, brackenfold opens its window, where four sliders set the\n"
-        "players, their average level, the creatures' Challenge Rating and how many\n"
-        "there are. Qt's own options, such as -style, -platform and -reverse, apply to\n"
-        "the window.\n"
-        "\n"
-        "brackenfold award prints the award for an encounter and needs no display. Its\n"
-        "first line is the line that Ctrl+C copies in the window; then come the\n"
-        "Encounter Level, the groups that give no award and why, and each character's\n"
-        "award.\n"
-        "\n"
-        "With --rules pathfinder, each creature is worth a fixed award by its Challenge\n"
-        "Rating, whatever the party's level, and the characters share the total alike;\n"
-        "a group 10 or more CRs below the average party level gives nothing. The\n"
-        "encounter is rated by its CR in place of the Encounter Level.\n"
-        "\n"
-        "brackenfold creatures looks up the creatures of the open game content by\n"
-        "name, with their Challenge Ratings; brackenfold creatures --help tells how.\n"
-        "\n"
-        "brackenfold plan plans an encounter at a difficulty: its XP budget, the\n"
-        "creatures by name or Challenge Rating, how they rate, the treasure and each\n"
-        "character's share; brackenfold plan --help tells how.\n"
-        "\n"
-        "brackenfold ledger keeps a campaign: the characters, every award and grant,\n"
-        "their totals and the next level. brackenfold ledger --help lists its commands."));
-
-    const Options options;
     parser.addOptions(options.all());
-    parser.addPositionalArgument(QStringLiteral("award"),
-                                 QStringLiteral("Print the award for an encounter."),
-                                 QStringLiteral("[award]"));
 
     // The parser wants the program's name first; Qt's window options mean nothing here.
     const QStringList commandLine = QStringList{QStringLiteral("brackenfold")}
@@ -540,7 +677,7 @@ int dispatch(const QStringList &arguments, QTextStream &out) {
     if (!parser.parse(commandLine))
         throw parseError(parser, options, commandLine);
     if (parser.isSet(options.help)) {
-        out << helpText(parser);
+        out << helpText(options);
         return Success;
     }
     if (parser.isSet(options.version)) {
@@ -601,13 +738,6 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err,
         return runCreatures(arguments.mid(2), out, err);
     if (command == u"plan")
         return runPlan(arguments.mid(2), out, err);
-    // The entry opens the ledger's window for --ledger alone; anything else with it is here.
-    if (arguments.contains(u"--ledger")) {
-        err << "brackenfold: --ledger: takes only --campaign FILE and Qt's window options\n"
-            << "Try 'brackenfold --help' for more information.\n";
-        err.flush();
-        return BadInput;
-    }
     int status = Success;
     // Nothing goes to the output before the whole command line has been read.
     QString output;

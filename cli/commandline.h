@@ -45,6 +45,25 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err,
 // Failure, having said so, when the output does not take it; Success otherwise.
 int writeHeldOutput(const QString &output, QTextStream &out, QTextStream &err);
 
+// An argument as the program was given it, read as UTF-8. A byte-order mark at its start is
+// kept as the character it is, for whatever takes the argument to refuse, not dropped unseen.
+// Each byte that is not part of valid UTF-8 becomes a lone surrogate, U+DC80 to U+DCFF, which
+// no valid UTF-8 gives, so that the command line can refuse the argument by the option it was
+// given to (and show the byte as \xHH).
+QString decodedArgument(QByteArrayView bytes);
+
+// Whether the argument came as valid UTF-8: it holds no lone surrogate.
+bool isValidArgument(QStringView argument);
+
+// The first of the words (the arguments after the program's name or its command) that did
+// not come as valid UTF-8, named as a message names it: by the option it was given to, as
+// typed, or by its role among the positional words, or, beyond those, shown itself. Empty
+// when every word is valid. takesValue says whether an option, as typed and without any
+// "=value", takes the word after it as its value.
+QString invalidArgumentRole(const QStringList &words,
+                            const std::function<bool(QStringView option)> &takesValue,
+                            const QStringList &positionalRoles);
+
 // Text from outside as a message shows it: as it is when it is short, plain and visible;
 // otherwise quoted, its control characters escaped, and cut with "…".
 QString shownText(QStringView text);

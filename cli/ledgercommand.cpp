@@ -64,6 +64,22 @@ QString onlyValue(const QCommandLineParser &parser, const QString &name) {
     return values.value(0);
 }
 
+// Options given once for each name or group they add; any other is given once at most.
+bool repeatable(QStringView name) {
+    return name == u"group" || name == u"creature" || name == u"only" || name == u"without" ||
+           name == u"to";
+}
+
+// A flag or a value given twice is a slip (which --campaign was meant?), never a wish.
+void refuseRepeatedOptions(const QCommandLineParser &parser, bool campaignGiven) {
+    const QStringList found = parser.optionNames();
+    for (const QString &name : found) {
+        const bool twice = found.count(name) > 1 || (name == u"campaign" && campaignGiven);
+        if (twice && name != u"help" && name != u"h" && !repeatable(name))
+            throw BadLedgerArgument{shownOption(name) + QStringLiteral(": given more than once")};
+    }
+}
+
 qint64 integer(const QString &text, const QString &what, qint64 lowest, qint64 highest) {
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
@@ -148,15 +164,39 @@ ledger::Sharers sharersOf(const QCommandLineParser &parser) {
     return {};
 }
 
+// The ledger refuses a character named twice among those who share; among those left out it
+// takes one as many times as given, so they are checked here, in the ledger's words: matched
+// as it matches names (whatever their case and Unicode form) and named as the campaign knows
+// them. Unknown names are the ledger's to refuse.
+void refuseNamedTwice(const ledger::Campaign &campaign, const QStringList &names) {
+    const auto key = [](const QString &name) {
+        return name.trimmed()
+            .normalized(QString::NormalizationForm_C)
+            .toCaseFolded()
+            .normalized(QString::NormalizationForm_C);
+    };
+    for (const ledger::Character &character : campaign.characters()) {
+        const qsizetype times = std::ranges::count_if(
+            names, [&](const QString &name) { return key(name) == key(character.name); });
+        if (times > 1)
+            throw ledger::Error(ledger::Error::Kind::BadInput,
+                                QStringLiteral("\"%1\" is named twice").arg(character.name));
+    }
+}
+
 QString readyText(std::optional<int> level) {
     return level ? QStringLiteral(", ready for level %1").arg(*level) : QString();
 }
 
-void writeShares(QTextStream &out, const ledger::Outcome &outcome) {
+// Each sharer's XP and new total. asked is what a grant asked of each: a penalty that took
+// less than that stopped at 0.
+void writeShares(QTextStream &out, const ledger::Outcome &outcome, qint64 asked = 0) {
     for (const ledger::ShareOutcome &share : outcome.shares) {
         out << share.name << ": " << share.xp << " XP";
         if (share.withheld)
             out << " (" << share.withheld << " withheld: one level at a time)";
+        if (asked < 0 && share.xp > asked)
+            out << ", stopped at 0";
         out << ", total " << share.total << readyText(share.readyFor) << '\n';
     }
 }
@@ -280,23 +320,68 @@ void show(const ledger::Campaign &campaign, bool json, QTextStream &out) {
     writeTable(out, rows, {false, true, true, true, true, false});
 }
 
+// One line per entry: a note's own line breaks and tabs are shown escaped.
+QString noteLine(QString note) {
+    return note.replace(u'\n', QStringLiteral("\\n")).replace(u'\t', QStringLiteral("\\t"));
+}
+
+void writeShareLine(QTextStream &out, const ledger::Share &share) {
+    out << "    " << share.name << ", level " << share.level << ": " << share.xp << " XP";
+    if (share.withheld)
+        out << ", " << share.withheld << " withheld";
+    out << '\n';
+}
+
 void writeEntry(QTextStream &out, const ledger::Entry &entry) {
     out << '#' << entry.number << "  " << entry.time.toUTC().toString(Qt::ISODate) << "  "
         << ledger::entryKindName(entry.kind);
     if (entry.undone)
         out << " (undone)";
-    // One line per entry: a note's own line breaks and tabs are shown escaped.
-    if (!entry.note.isEmpty()) {
-        QString note = entry.note;
-        note.replace(u'\n', QStringLiteral("\\n")).replace(u'\t', QStringLiteral("\\t"));
-        out << "  " << note;
+    if (!entry.note.isEmpty())
+        out << "  " << noteLine(entry.note);
+    out << '\n';
+    for (const ledger::Share &share : entry.shares)
+        writeShareLine(out, share);
+}
+
+bool isRosterChange(ledger::EntryKind kind) {
+    using enum ledger::EntryKind;
+    return kind == Add || kind == Rename || kind == Leave || kind == Return || kind == LevelUp;
+}
+
+// The name a rename took a character from: the one name that undoing or redoing it changed,
+// as the party is without the rename. Empty when that cannot be told, as when another
+// program changed the party meanwhile.
+QString renamedFrom(const QList<ledger::Character> &withRename,
+                    const QList<ledger::Character> &withoutRename, const QString &newName) {
+    if (withRename.size() != withoutRename.size())
+        return {};
+    QString from;
+    for (qsizetype i = 0; i < withRename.size(); ++i) {
+        if (withRename.at(i).name == withoutRename.at(i).name)
+            continue;
+        if (!from.isEmpty() || withRename.at(i).name != newName)
+            return {};
+        from = withoutRename.at(i).name;
     }
+    return from;
+}
+
+// An entry just undone or redone, without the time the log gives it, a rename by both names;
+// then the XP it moved. A change to a character that moved none (a rename, leave, return or
+// level-up, an add at 0 XP) has no share to show.
+void writeUndoneOrRedone(QTextStream &out, QStringView done, const ledger::Entry &entry,
+                         const QString &renamedFromName) {
+    out << done << ": #" << entry.number << ' ' << ledger::entryKindName(entry.kind);
+    if (entry.kind == ledger::EntryKind::Rename && !renamedFromName.isEmpty() &&
+        !entry.shares.isEmpty())
+        out << ' ' << renamedFromName << " → " << entry.shares.constFirst().name;
+    else if (!entry.note.isEmpty())
+        out << ' ' << noteLine(entry.note);
     out << '\n';
     for (const ledger::Share &share : entry.shares) {
-        out << "    " << share.name << ", level " << share.level << ": " << share.xp << " XP";
-        if (share.withheld)
-            out << ", " << share.withheld << " withheld";
-        out << '\n';
+        if (!isRosterChange(entry.kind) || share.xp != 0)
+            writeShareLine(out, share);
     }
 }
 
@@ -382,6 +467,8 @@ void runAward(const QCommandLineParser &parser, const QStringList &, const QStri
     ledger::AwardRequest request;
     request.groups = groupsOf(parser, campaign.settings().rules);
     request.sharers = sharersOf(parser);
+    if (request.sharers.mode == ledger::Sharers::Mode::Without)
+        refuseNamedTwice(campaign, request.sharers.names);
     request.note = onlyValue(parser, QStringLiteral("note"));
     const ledger::Outcome outcome = campaign.award(request);
     writeShares(out, outcome);
@@ -415,7 +502,12 @@ void runGrant(const QCommandLineParser &parser, const QStringList &words, const 
     if (!party)
         request.sharers = {ledger::Sharers::Mode::Only, to};
     ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
-    writeShares(out, campaign.grant(request));
+    const ledger::Outcome outcome = campaign.grant(request);
+    // What each was asked to give, as the ledger divides it.
+    const qint64 asked = request.split && !outcome.shares.isEmpty()
+                             ? request.xp / outcome.shares.size()
+                             : request.xp;
+    writeShares(out, outcome, request.story ? 0 : asked);
 }
 
 void runLevelUp(const QCommandLineParser &parser, const QStringList &words, const QString &path,
@@ -436,15 +528,23 @@ void runLog(const QCommandLineParser &parser, const QStringList &, const QString
 void runUndo(const QCommandLineParser &, const QStringList &, const QString &path,
              QTextStream &out) {
     ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
-    out << "Undone: ";
-    writeEntry(out, campaign.undo());
+    const QList<ledger::Character> before = campaign.characters();
+    const ledger::Entry entry = campaign.undo();
+    QString from;
+    if (entry.kind == ledger::EntryKind::Rename && !entry.shares.isEmpty())
+        from = renamedFrom(before, campaign.characters(), entry.shares.constFirst().name);
+    writeUndoneOrRedone(out, u"Undone", entry, from);
 }
 
 void runRedo(const QCommandLineParser &, const QStringList &, const QString &path,
              QTextStream &out) {
     ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
-    out << "Redone: ";
-    writeEntry(out, campaign.redo());
+    const QList<ledger::Character> before = campaign.characters();
+    const ledger::Entry entry = campaign.redo();
+    QString from;
+    if (entry.kind == ledger::EntryKind::Rename && !entry.shares.isEmpty())
+        from = renamedFrom(campaign.characters(), before, entry.shares.constFirst().name);
+    writeUndoneOrRedone(out, u"Redone", entry, from);
 }
 
 void runExport(const QCommandLineParser &parser, const QStringList &, const QString &path,
@@ -594,10 +694,15 @@ QList<Command> commandTable() {
          {QStringLiteral("NAME")},
          runReturn},
         {QStringLiteral("award"),
-         QStringLiteral("Records the award for an encounter: each sharer's share from the "
-                        "table at their own level, as brackenfold award --levels gives it."),
-         QStringLiteral("(--cr CR [--creatures K] | --group CRxCOUNT...)\n"
-                        "       [--only NAME... | --without NAME...] [--note TEXT]"),
+         QStringLiteral("Records the award for an encounter. Under d20, each sharer's share "
+                        "comes from the table at their own level, as brackenfold award --levels "
+                        "gives it. Under Pathfinder's rules (settings --rules pathfinder), each "
+                        "creature is worth a fixed award by its Challenge Rating, whatever the "
+                        "level, and the sharers divide the total alike; a group 10 or more CRs "
+                        "below their average party level gives nothing, and the encounter is "
+                        "rated by its CR in place of the Encounter Level."),
+         QStringLiteral("(--cr CR [--creatures K] | --group CRxCOUNT...) "
+                        "[--only NAME... | --without NAME...] [--note TEXT]"),
          {valueOption(
               QStringLiteral("cr"),
               QStringLiteral("The creatures' Challenge Rating, as the campaign's "
@@ -681,8 +786,8 @@ QList<Command> commandTable() {
         {QStringLiteral("settings"),
          QStringLiteral("Shows the campaign's settings, or changes them from the next entry "
                         "on; entries already made keep what they gave."),
-         QStringLiteral("[--rules d20|pathfinder [--track slow|medium|fast]]\n"
-                        "       [--one-level-at-a-time on|off]"),
+         QStringLiteral("[--rules d20|pathfinder [--track slow|medium|fast]] "
+                        "[--one-level-at-a-time on|off]"),
          {valueOption(QStringLiteral("rules"),
                       QStringLiteral("d20 (the award table; a new campaign's) or pathfinder "
                                      "(Total XP by Challenge Rating). One level at a time "
@@ -703,55 +808,122 @@ QList<Command> commandTable() {
     };
 }
 
+// The help's lines end by the 80th column of a terminal.
+constexpr qsizetype helpWidth = 80;
+
+// Where a line of help may break: between words, and in a usage only between its parts, each
+// group in brackets or parentheses kept whole.
+QStringList breakablePieces(QStringView text, bool keepGroups) {
+    QStringList pieces;
+    QString piece;
+    int depth = 0;
+    for (const QChar c : text) {
+        if (c == u' ' && depth == 0) {
+            if (!piece.isEmpty())
+                pieces.append(piece);
+            piece.clear();
+            continue;
+        }
+        if (keepGroups && (c == u'(' || c == u'['))
+            ++depth;
+        else if (keepGroups && (c == u')' || c == u']') && depth > 0)
+            --depth;
+        piece += c;
+    }
+    if (!piece.isEmpty())
+        pieces.append(piece);
+    return pieces;
+}
+
+// The text in lines that end by helpWidth, the first starting at column start and the others
+// indented to column indent.
+QString wrapped(QStringView text, qsizetype start, qsizetype indent, bool keepGroups = false) {
+    QString lines;
+    qsizetype column = start;
+    bool lineStarted = false;
+    for (const QString &piece : breakablePieces(text, keepGroups)) {
+        if (lineStarted && column + 1 + piece.size() > helpWidth) {
+            lines += u'\n' + QString(indent, u' ');
+            column = indent;
+            lineStarted = false;
+        }
+        if (lineStarted) {
+            lines += u' ';
+            ++column;
+        }
+        lines += piece;
+        column += piece.size();
+        lineStarted = true;
+    }
+    return lines;
+}
+
+// A list of the help, a term and what it is on each row, the second column lined up after the
+// longest term and wrapped there.
+QString helpList(const QList<std::pair<QString, QString>> &rows, bool usages) {
+    qsizetype width = 0;
+    for (const auto &[term, text] : rows)
+        width = std::max(width, term.size());
+    const qsizetype column = 2 + width + 2;
+    QString list;
+    for (const auto &[term, text] : rows) {
+        // A row without text ends at its term, without the padding after it.
+        list += text.isEmpty()
+                    ? QStringLiteral("  %1\n").arg(term)
+                    : QStringLiteral("  %1  %2\n")
+                          .arg(term.leftJustified(width), wrapped(text, column, column, usages));
+    }
+    return list;
+}
+
 QString usageLine(const Command &command) {
     QString line = QStringLiteral("Usage: brackenfold ledger [--campaign FILE] ") + command.name;
     if (!command.usage.isEmpty())
         line += u' ' + command.usage;
-    return line;
+    return wrapped(line, 0, QStringView(u"Usage: ").size(), true);
 }
 
 QString ledgerHelp(const QList<Command> &list) {
-    QString text = QStringLiteral(
-        "Usage: brackenfold ledger [--campaign FILE] [COMMAND] [OPTIONS]\n"
-        "\n"
-        "The party ledger: named characters, every award and grant kept in a campaign file,\n"
-        "running totals and the next level. The campaign is FILE, else the file that the\n"
-        "environment variable BRACKENFOLD_CAMPAIGN names, else campaign.brackenfold in the\n"
-        "user's data folder; the first change creates it.\n"
-        "\n"
-        "Commands:\n");
-    for (const Command &command : list) {
-        // A command without options ends at its name, without the padding after it.
-        text += QStringLiteral("  %1\n").arg(command.usage.isEmpty()
-                                                 ? command.name
-                                                 : command.name.leftJustified(10) + command.usage);
-    }
-    text += QStringLiteral(
-        "\n"
-        "Options:\n"
-        "  --campaign FILE  The campaign file, on any command.\n"
-        "  -h, --help       Print this help, or with a command that command's help.\n"
-        "\n"
-        "brackenfold ledger COMMAND --help describes each command.\n");
+    QString text =
+        QStringLiteral("Usage: brackenfold ledger [--campaign FILE] [COMMAND] [OPTIONS]\n\n") +
+        wrapped(QStringLiteral("The party ledger: named characters, every award and grant kept in "
+                               "a campaign file, running totals and the next level. The campaign "
+                               "is FILE, else the file that the environment variable "
+                               "BRACKENFOLD_CAMPAIGN names, else campaign.brackenfold in the "
+                               "user's data folder; the first change creates it. Without a "
+                               "command, the options are show's."),
+                0, 0) +
+        QStringLiteral("\n\nCommands:\n");
+    QList<std::pair<QString, QString>> commands;
+    for (const Command &command : list)
+        commands.append({command.name, command.usage});
+    text += helpList(commands, true);
+    text += QStringLiteral("\nOptions:\n") +
+            helpList({{QStringLiteral("--campaign FILE"),
+                       QStringLiteral("The campaign file, on any command.")},
+                      {QStringLiteral("-h, --help"),
+                       QStringLiteral("Print this help, or with a command that command's help.")}},
+                     false) +
+            QStringLiteral("\nbrackenfold ledger COMMAND --help describes each command.\n");
     return text;
 }
 
 QString commandHelp(const Command &command) {
-    QString text = usageLine(command) + QStringLiteral("\n\n") + command.summary +
-                   QStringLiteral("\n\nOptions:\n");
     QList<QCommandLineOption> options = command.options;
     options.append(valueOption(QStringLiteral("campaign"),
                                QStringLiteral("The campaign file (default: $BRACKENFOLD_CAMPAIGN, "
                                               "else campaign.brackenfold in the data folder)."),
                                QStringLiteral("FILE")));
     options.append(flag(QStringLiteral("help"), QStringLiteral("Print this help and end.")));
+    QList<std::pair<QString, QString>> rows;
     for (const QCommandLineOption &option : std::as_const(options)) {
         QString name = QStringLiteral("--") + option.names().constFirst();
         if (!option.valueName().isEmpty())
             name += u' ' + option.valueName();
-        text += QStringLiteral("  %1  %2\n").arg(name.leftJustified(28), option.description());
+        rows.append({name, option.description()});
     }
-    return text;
+    return usageLine(command) + QStringLiteral("\n\n") + wrapped(command.summary, 0, 0) +
+           QStringLiteral("\n\nOptions:\n") + helpList(rows, false);
 }
 
 // A whole number with a sign, taken as a value and never as an option: grant -500.
@@ -777,9 +949,20 @@ int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Co
     QString path;
     bool campaignGiven = false;
     qsizetype at = 0;
-    // Options before the command: the campaign and the help.
+    bool commandLeftOut = false;
+    // Options before the command: the campaign and the help, or with no command after them,
+    // show's own.
     for (; at < arguments.size() && arguments.at(at).startsWith(u'-'); ++at) {
         const QString &word = arguments.at(at);
+        const bool campaignNext = word == u"--campaign" || word == u"-campaign";
+        const QString invalid =
+            invalidArgumentRole(arguments.mid(at, campaignNext ? 2 : 1),
+                                [campaignNext](QStringView) { return campaignNext; }, {});
+        if (!invalid.isEmpty())
+            throw BadLedgerArgument{invalid + QStringLiteral(": not valid UTF-8")};
+        if (campaignGiven && (word == u"--campaign" || word == u"-campaign" ||
+                              word.startsWith(QStringLiteral("--campaign="))))
+            throw BadLedgerArgument{QStringLiteral("--campaign: given more than once")};
         if (word == u"--campaign" || word == u"-campaign") {
             if (at + 1 == arguments.size())
                 throw BadLedgerArgument{
@@ -792,13 +975,21 @@ int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Co
         } else if (word == u"--help" || word == u"-h" || word == u"-help") {
             out << ledgerHelp(list);
             return 0;
-        } else {
+        } else if (std::ranges::any_of(arguments.sliced(at + 1), [&](const QString &later) {
+                       return std::ranges::find(list, later, &Command::name) != list.end();
+                   })) {
             throw BadLedgerArgument{shownText(word) +
                                     QStringLiteral(": unknown option; a command comes "
                                                    "first, as in brackenfold ledger show")};
+        } else {
+            commandLeftOut = true;
+            break;
         }
     }
-    const QString name = at < arguments.size() ? arguments.at(at) : QStringLiteral("show");
+    const QString name =
+        at < arguments.size() && !commandLeftOut ? arguments.at(at) : QStringLiteral("show");
+    if (!isValidArgument(name))
+        throw BadLedgerArgument{QStringLiteral("COMMAND: not valid UTF-8")};
     const auto command = std::ranges::find(list, name, &Command::name);
     if (command == list.end()) {
         QStringList names;
@@ -810,7 +1001,7 @@ int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Co
     }
     *helpCommand = command->name;
 
-    QStringList rest = arguments.mid(at + 1);
+    QStringList rest = arguments.mid(commandLeftOut ? at : at + 1);
     QStringList signedNumbers;
     // Values of options are left alone: --note -3 is a note.
     for (qsizetype i = 0; i < rest.size(); ++i) {
@@ -821,6 +1012,12 @@ int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Co
             rest.removeAt(i--);
         }
     }
+
+    const QString invalid = invalidArgumentRole(
+        rest, [&](QStringView option) { return takesValue(*command, option); },
+        command->positionals.mid(signedNumbers.size()));
+    if (!invalid.isEmpty())
+        throw BadLedgerArgument{invalid + QStringLiteral(": not valid UTF-8")};
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -841,6 +1038,7 @@ int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Co
         out << commandHelp(*command);
         return 0;
     }
+    refuseRepeatedOptions(parser, campaignGiven);
     if (parser.isSet(QStringLiteral("campaign"))) {
         path = onlyValue(parser, QStringLiteral("campaign"));
         campaignGiven = true;

@@ -477,6 +477,15 @@ void writeJson(QTextStream &out, const PlanInput &input, const award::planner::P
 void planCommand(const QStringList &arguments, QTextStream &out,
                  const ReadCampaignParty &readCampaign) {
     const Options options;
+    const auto takesValue = [&](QStringView typed) {
+        while (typed.startsWith(u'-'))
+            typed = typed.mid(1);
+        return std::ranges::any_of(options.all(), [typed](const QCommandLineOption &option) {
+            return !option.valueName().isEmpty() && option.names().contains(typed);
+        });
+    };
+    if (const QString invalid = invalidArgumentRole(arguments, takesValue, {}); !invalid.isEmpty())
+        throw bad(invalid + QStringLiteral(": not valid UTF-8"));
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOptions(options.all());
@@ -492,6 +501,12 @@ void planCommand(const QStringList &arguments, QTextStream &out,
     if (parser.isSet(options.help)) {
         out << helpText(options);
         return;
+    }
+    // A flag or a value given twice is a slip, never a wish; creatures come in several kinds.
+    const QStringList given = parser.optionNames();
+    for (const QString &name : given) {
+        if (given.count(name) > 1 && name != u"creature" && name != u"group")
+            throw bad(QStringLiteral("--%1: given more than once; give it once").arg(name));
     }
     if (!parser.positionalArguments().isEmpty()) {
         throw bad(shownText(parser.positionalArguments().constFirst()) +

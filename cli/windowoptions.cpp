@@ -51,6 +51,11 @@ QString windowOptionName(const QString &argument, bool *takesValue) {
 
 } // namespace
 
+bool takesWindowValue(const QString &argument) {
+    bool takesValue = false;
+    return !windowOptionName(argument, &takesValue).isEmpty() && takesValue;
+}
+
 QString windowOptionValue(const QStringList &arguments, QStringView wanted) {
     QString value;
     for (qsizetype i = 1; i < arguments.size(); ++i) {

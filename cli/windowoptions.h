@@ -14,6 +14,9 @@ QStringList withoutWindowOptions(const QStringList &arguments);
 // empty when there is none.
 QString firstWindowOption(const QStringList &arguments);
 
+// Whether the argument, as typed, is a window option that takes the next argument as its value.
+bool takesWindowValue(const QString &argument);
+
 // The last value given to a window option, as Qt takes it (the program's name first); empty
 // if none.
 QString windowOptionValue(const QStringList &arguments, QStringView name);

@@ -86,6 +86,7 @@ expect "fast" brackenfold plan --rules pathfinder --track f
 
 expect "leave level-up" brackenfold ledger le
 expect "leave level-up" brackenfold ledger --campaign /tmp/c.brackenfold le
+expect "--json" brackenfold ledger --j
 expect "--split --story" brackenfold ledger grant 100 --s
 expect "d20 pathfinder" brackenfold ledger settings --rules ""
 expect "slow" brackenfold ledger settings --track s
@@ -115,10 +116,11 @@ for command in creatures plan; do
     fi
 done
 
-# The help's options of the award command, --version aside, all offered after it; the usage
-# lines before them name the other commands' options too.
+# The help's options of the award command, --version aside, all offered after it: the usage
+# lines before them name the other commands' options too, and --campaign and --ledger are the
+# ledger's.
 listed=$("$program" --help | sed -n '/^Options:/,$p' | grep -o -- '--[a-z]*' |
-    grep -v -x -e --version | sort -u)
+    grep -v -x -e --version -e --campaign -e --ledger | sort -u)
 offered_options=$(offered brackenfold award -- | tr ' ' '\n' | sort -u)
 if [ "$listed" != "$offered_options" ]; then
     echo "completion: the help lists $(echo $listed), completion offers $(echo $offered_options)" >&2

@@ -75,6 +75,16 @@ Run run(const QStringList &arguments, const QProcessEnvironment &env = commandLi
     return finish(process);
 }
 
+// Bash reads the line, so that $'\xff' can give the program bytes that are not UTF-8.
+Run runInBash(const QString &line) {
+    QProcess process;
+    process.setProcessEnvironment(commandLineEnvironment());
+    process.start(QStringLiteral("/bin/bash"),
+                  {QStringLiteral("-c"), QStringLiteral("exec \"$0\" ") + line,
+                   QStringLiteral(BRACKENFOLD_PROGRAM)});
+    return finish(process);
+}
+
 QStringList awardCommand(const QString &arguments) {
     return QStringList{QStringLiteral("award")} + arguments.split(u' ', Qt::SkipEmptyParts);
 }
@@ -114,6 +124,8 @@ private Q_SLOTS:
     void json();
     void badInput_data();
     void badInput();
+    void notUtf8_data();
+    void notUtf8();
     void helpAndVersion_data();
     void helpAndVersion();
     void needsNoDisplay_data();
@@ -529,6 +541,8 @@ void TestCommandLine::badInput_data() {
     QTest::newRow("players given twice")
         << awardCommand("--players 4 --players 5 --level 9 --cr 12")
         << "--players: given more than once; give it once";
+    QTest::newRow("json given twice") << awardCommand(window + "--cr 12 --json -json")
+                                      << "--json: given more than once; give it once";
     QTest::newRow("level missing") << awardCommand("--players 4 --cr 12")
                                    << "--level missing: award needs --players and --level, or "
                                       "--levels";
@@ -616,6 +630,37 @@ void TestCommandLine::badInput() {
     }
 }
 
+void TestCommandLine::notUtf8_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a Challenge Rating with a byte that is not UTF-8")
+        << "award --players 4 --level 9 --cr $'1\\xff'"
+        << "--cr: not valid UTF-8";
+    QTest::newRow("levels after an equals sign, in Latin-1") << "award -levels=$'8,9\\xa0' --cr 1"
+                                                             << "-levels: not valid UTF-8";
+    QTest::newRow("the command") << "$'aw\\xe2\\x82ard'"
+                                 << "COMMAND: not valid UTF-8";
+    QTest::newRow("an argument after the command is shown with its bytes")
+        << "award --players 4 --level 9 --cr 1 $'\\xc0\\xaf'"
+        << "\"\\xc0\\xaf\": not valid UTF-8";
+    QTest::newRow("a value of Qt's window options") << "-style $'\\xff'"
+                                                    << "-style: not valid UTF-8";
+    QTest::newRow("the ledger window's campaign") << "--ledger --campaign $'/tmp/\\xff.brackenfold'"
+                                                  << "--campaign: not valid UTF-8";
+}
+
+void TestCommandLine::notUtf8() {
+    QFETCH(QString, line);
+    QFETCH(QString, message);
+
+    const Run result = runInBash(line);
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.err, "brackenfold: " + message + u'\n' + helpHint);
+    QCOMPARE(result.exitStatus, QProcess::NormalExit);
+    QCOMPARE(result.exitCode, 2);
+}
+
 void TestCommandLine::helpAndVersion_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("startsWith");
@@ -659,6 +704,10 @@ void TestCommandLine::helpAndVersion() {
              {"--players", "--level", "--levels", "--cr", "--creatures", "--group", "--rules",
               "--json", "--help", "--version", "-style", "-platform", "-reverse"})
             QVERIFY2(result.out.contains(QLatin1StringView(option)), option);
+        // Listed with what they do, not only named in the usage.
+        for (const char *listed :
+             {"\nCommands:\n  award ", "\n  ledger ", "\n  --ledger ", "\n  --campaign <FILE> "})
+            QVERIFY2(result.out.contains(QLatin1StringView(listed)), listed);
     } else {
         QCOMPARE(result.out, startsWith);
     }

@@ -70,6 +70,25 @@ Run run(const QStringList &arguments, const QString &campaign, const QString &sh
             QString::fromUtf8(process.readAllStandardError())};
 }
 
+// Bash reads the line, so that $'\xff' can give the program bytes that are not UTF-8.
+Run runInBash(const QString &line, const QString &campaign) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("BRACKENFOLD_CAMPAIGN"), campaign);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("/bin/bash"),
+                  {QStringLiteral("-c"), QStringLiteral("exec \"$0\" ledger ") + line,
+                   QStringLiteral(BRACKENFOLD_PROGRAM)});
+    if (!process.waitForFinished(30000))
+        process.kill();
+    process.waitForFinished();
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
 const QStringList party{
     QStringLiteral("add Aria --level 3"),
     QStringLiteral("add Bram --level 5"),
@@ -86,6 +105,8 @@ private slots:
     void commands();
     void badInput_data();
     void badInput();
+    void notUtf8_data();
+    void notUtf8();
     void missingFileForReading_data();
     void missingFileForReading();
     void campaignOption();
@@ -123,6 +144,9 @@ void TestLedgerCommand::commands_data() {
            "Left the party:\n"
            "Name  Level  XP  Next level  Needed\n"
            "Aria      1   0        1000    1000\n"_qs;
+    QTest::newRow("a replacement character typed as such is a name's own")
+        << QStringList{} << u"add \"Ærin\ufffd\" --level 1"_qs
+        << u"Ærin\ufffd joins the party at level 1 with 0 XP\n"_qs;
     QTest::newRow("show lines up wide and combined characters by the columns they take")
         << QStringList{u"add 李白 --level 1"_qs, u"add Bo --level 1"_qs,
                        u"add \U0001f469\u200d\U0001f680 --level 1"_qs, u"add E\u0301 --level 1"_qs}
@@ -136,6 +160,10 @@ void TestLedgerCommand::commands_data() {
         << QStringList{u"add Aria --level 20"_qs} << QString()
         << u"Name  Level      XP  Next level  Needed\n"
            "Aria     20  190000           -       -\n"_qs;
+    QTest::newRow("show left out before its options")
+        << QStringList{u"add Aria --level 20"_qs} << u"--json"_qs
+        << u"{\"characters\":[{\"in_party\":true,\"level\":20,\"name\":\"Aria\",\"next_level_xp\":"
+           "null,\"ready\":false,\"to_next_level\":null,\"xp\":190000}]}\n"_qs;
     QTest::newRow("show --json")
         << QStringList{u"add Aria --level 20"_qs, u"add Bram --level 1"_qs, u"leave Bram"_qs}
         << u"show --json"_qs
@@ -168,9 +196,16 @@ void TestLedgerCommand::commands_data() {
     QTest::newRow("grant -500 is a penalty, not an option")
         << party << u"grant -500 --to Aria --note \"slept on watch\""_qs
         << u"Aria: -500 XP, total 2500\n"_qs;
-    QTest::newRow("a penalty takes no total below 0")
+    QTest::newRow("a penalty takes no total below 0, and says where it stopped")
         << party << u"grant --to Aria -5000 --note \"cursed\""_qs
-        << u"Aria: -3000 XP, total 0\n"_qs;
+        << u"Aria: -3000 XP, stopped at 0, total 0\n"_qs;
+    QTest::newRow("a penalty that ends at exactly 0 took all it asked")
+        << party << u"grant -3000 --to Aria --note cursed"_qs << u"Aria: -3000 XP, total 0\n"_qs;
+    QTest::newRow("a divided penalty stops at 0 for one of them")
+        << party << u"grant -12000 --party --split --note cursed"_qs
+        << u"Aria: -3000 XP, stopped at 0, total 0\n"
+           "Bram: -4000 XP, total 6000\n"
+           "Cyn: -4000 XP, total 32000\n"_qs;
     QTest::newRow("a note that looks like a number stays a note")
         << party << u"grant 10 --note -3 --to Cyn"_qs << u"Cyn: 10 XP, total 36010\n"_qs;
     QTest::newRow("a grant split among the party")
@@ -193,12 +228,33 @@ void TestLedgerCommand::commands_data() {
     QTest::newRow("rename names the character as the campaign knows them")
         << QStringList{u"add Ærin --level 1"_qs} << u"rename ærin \"Ærin the Bold\""_qs
         << u"Ærin is now Ærin the Bold\n"_qs;
-    QTest::newRow("undo marks the entry")
+    QTest::newRow("undo says the entry and what it gave")
         << QStringList{u"add Aria --level 1"_qs, u"grant 5 --party --note x"_qs} << u"undo"_qs
-        << u"Undone: #2  TIME  grant (undone)  x\n    Aria, level 1: 5 XP\n"_qs;
+        << u"Undone: #2 grant x\n    Aria, level 1: 5 XP\n"_qs;
     QTest::newRow("redo restores it")
         << QStringList{u"add Aria --level 1"_qs, u"grant 5 --party --note x"_qs, u"undo"_qs}
-        << u"redo"_qs << u"Redone: #2  TIME  grant  x\n    Aria, level 1: 5 XP\n"_qs;
+        << u"redo"_qs << u"Redone: #2 grant x\n    Aria, level 1: 5 XP\n"_qs;
+    QTest::newRow("an undone add at 0 XP shows no share")
+        << QStringList{u"add Aria --level 1"_qs} << u"undo"_qs
+        << u"Undone: #1 add Aria joins at level 1\n"_qs;
+    QTest::newRow("an undone add keeps the XP it started with")
+        << QStringList{u"add Bram --level 2"_qs} << u"undo"_qs
+        << u"Undone: #1 add Bram joins at level 2\n    Bram, level 2: 1000 XP\n"_qs;
+    QTest::newRow("an undone rename says both names")
+        << QStringList{u"add Bram --level 1"_qs, u"rename bram \"Bram the Bold\""_qs} << u"undo"_qs
+        << u"Undone: #2 rename Bram → Bram the Bold\n"_qs;
+    QTest::newRow("a redone rename says both names")
+        << QStringList{u"add Bram --level 1"_qs, u"rename Bram \"Bram the Bold\""_qs, u"undo"_qs}
+        << u"redo"_qs << u"Redone: #2 rename Bram → Bram the Bold\n"_qs;
+    QTest::newRow("an undone leave shows no share")
+        << QStringList{u"add Aria --level 1"_qs, u"leave Aria"_qs} << u"undo"_qs
+        << u"Undone: #2 leave Aria leaves the party\n"_qs;
+    QTest::newRow("a redone return shows no share")
+        << QStringList{u"add Aria --level 1"_qs, u"leave Aria"_qs, u"return Aria"_qs, u"undo"_qs}
+        << u"redo"_qs << u"Redone: #3 return Aria returns to the party\n"_qs;
+    QTest::newRow("an undone level-up shows no share")
+        << QStringList{u"add Aria --level 1"_qs, u"level-up Aria --anyway"_qs} << u"undo"_qs
+        << u"Undone: #2 level-up Aria reaches level 2 (milestone)\n"_qs;
     QTest::newRow("the log, undone entries marked")
         << QStringList{u"add Aria --level 1"_qs, u"grant 5 --party --note x"_qs, u"undo"_qs}
         << u"log"_qs
@@ -284,6 +340,9 @@ void TestLedgerCommand::badInput_data() {
            "rename, leave, return, award, plan, grant, level-up, log, "
            "undo, redo, export, settings"_qs;
     QTest::newRow("an unknown option") << u"show --colour"_qs << u"--colour: unknown option"_qs;
+    QTest::newRow("an option of a command before it")
+        << u"--json log"_qs
+        << u"--json: unknown option; a command comes first, as in brackenfold ledger show"_qs;
     QTest::newRow("a name already there, in another case")
         << u"add ARIA --level 1"_qs << u"the campaign already has a character named \"Aria\""_qs;
     QTest::newRow("an unknown name")
@@ -338,6 +397,22 @@ void TestLedgerCommand::badInput_data() {
     QTest::newRow("an option without its value")
         << u"add Dov --level"_qs
         << u"--level: needs a value, as in --level L (see brackenfold ledger add --help)"_qs;
+    QTest::newRow("--campaign given twice, before and after the command")
+        << u"--campaign /nonexistent/a.brackenfold show --campaign /nonexistent/b.brackenfold"_qs
+        << u"--campaign: given more than once (see brackenfold ledger show --help)"_qs;
+    QTest::newRow("--campaign given twice before the command")
+        << u"--campaign=/nonexistent/a.brackenfold --campaign /nonexistent/b.brackenfold show"_qs
+        << u"--campaign: given more than once (see brackenfold ledger --help)"_qs;
+    QTest::newRow("--json given twice")
+        << u"show --json --json"_qs << u"--json: given more than once"_qs;
+    QTest::newRow("--party given twice")
+        << u"grant 5 --party --party --note x"_qs << u"--party: given more than once"_qs;
+    QTest::newRow("--split given twice")
+        << u"grant 6 --party --split --note x --split"_qs << u"--split: given more than once"_qs;
+    QTest::newRow("--anyway given twice")
+        << u"level-up Aria --anyway -anyway"_qs << u"--anyway: given more than once"_qs;
+    QTest::newRow("--without naming one character twice, in other cases")
+        << u"award --cr 1 --without aria --without ARIA"_qs << u"\"Aria\" is named twice\n"_qs;
     QTest::newRow("a long unknown name is cut")
         << u"grant 5 --to "_qs + QString(5000, u'q') + u" --note x"_qs
         << u"no character named \""_qs + QString(64, u'q') + u"…\" in the campaign"_qs;
@@ -364,6 +439,57 @@ void TestLedgerCommand::badInput() {
     QVERIFY(result.err.endsWith(u'\n'));
     QCOMPARE(result.exitCode, 2);
     QFile read(file);
+    QVERIFY(read.open(QIODevice::ReadOnly));
+    QCOMPARE(read.readAll(), before);
+}
+
+void TestLedgerCommand::notUtf8_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a name with bytes that are not UTF-8")
+        << u"add $'Bad\\xff\\xfeName' --level 1"_qs
+        << u"NAME: not valid UTF-8 (see brackenfold ledger add --help)\n"_qs;
+    QTest::newRow("a new name with an overlong NUL")
+        << u"rename Aria $'Ar\\xc0\\x80ia'"_qs
+        << u"NEW: not valid UTF-8 (see brackenfold ledger rename --help)\n"_qs;
+    QTest::newRow("a note in Latin-1")
+        << u"grant 5 --to Aria --note $'caf\\xe9'"_qs
+        << u"--note: not valid UTF-8 (see brackenfold ledger grant --help)\n"_qs;
+    QTest::newRow("a sharer's name with an encoded surrogate, after a penalty")
+        << u"grant -5 --to $'\\xed\\xa0\\x80' --note x"_qs
+        << u"--to: not valid UTF-8 (see brackenfold ledger grant --help)\n"_qs;
+    QTest::newRow("a level after an equals sign, cut short")
+        << u"add Dov --level=$'1\\xe2\\x82'"_qs
+        << u"--level: not valid UTF-8 (see brackenfold ledger add --help)\n"_qs;
+    QTest::newRow("the campaign before the command")
+        << u"--campaign $'/tmp/\\xff.brackenfold' show"_qs
+        << u"--campaign: not valid UTF-8 (see brackenfold ledger --help)\n"_qs;
+    QTest::newRow("the command")
+        << u"$'sh\\xffow'"_qs << u"COMMAND: not valid UTF-8 (see brackenfold ledger --help)\n"_qs;
+    QTest::newRow("an option that is not UTF-8 is shown with its bytes")
+        << u"show --js$'\\xff'on"_qs
+        << u"\"--js\\xffon\": not valid UTF-8 (see brackenfold ledger show --help)\n"_qs;
+    // The ledger refuses the name, as it refuses any invisible formatting, only if it sees it.
+    QTest::newRow("a byte-order mark at the start of a name is kept")
+        << u"add $'\\xef\\xbb\\xbfBom' --level 1"_qs << u"\"\\ufeffBom\": "_qs;
+}
+
+void TestLedgerCommand::notUtf8() {
+    QFETCH(QString, line);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"campaign.brackenfold"_qs);
+    QCOMPARE(run(words(u"add Aria --level 1"_qs), file).exitCode, 0);
+    QFile read(file);
+    QVERIFY(read.open(QIODevice::ReadOnly));
+    const QByteArray before = read.readAll();
+    read.close();
+    const Run result = runInBash(line, file);
+    QCOMPARE(result.out, QString());
+    QVERIFY2(result.err.startsWith(u"brackenfold ledger: "_qs + message), qPrintable(result.err));
+    QCOMPARE(result.err.count(u'\n'), 1);
+    QCOMPARE(result.exitCode, 2);
     QVERIFY(read.open(QIODevice::ReadOnly));
     QCOMPARE(read.readAll(), before);
 }
@@ -429,13 +555,46 @@ void TestLedgerCommand::help() {
     QVERIFY2(result.out.startsWith(usage), qPrintable(result.out));
     QVERIFY2(!result.out.contains(u" \n"_qs), "a line of the help ends in spaces");
     QCOMPARE(result.exitCode, 0);
+
+    // Within 80 columns; the usage's lines after the first start under its first word, and
+    // a list's second column, wrapped lines included, starts at one column for all its rows.
+    static const QRegularExpression row(QStringLiteral("^  \\S+(?: \\S+)*( {2,})\\S"));
+    qsizetype listColumn = 0;
+    for (const QString &line : result.out.split(u'\n')) {
+        QVERIFY2(line.size() <= 80, qPrintable(line));
+        const qsizetype indent = line.size() - QStringView(line).trimmed().size();
+        if (line.isEmpty()) {
+            continue;
+        } else if (indent == 0) {
+            // A heading opens a list; any other line is prose or the usage.
+            listColumn = line.endsWith(u':') ? -1 : 0;
+        } else if (listColumn == 0) {
+            QVERIFY2(indent == QStringView(u"Usage: ").size(), qPrintable(line));
+        } else if (indent == 2) {
+            const QRegularExpressionMatch match = row.match(line);
+            if (!match.hasMatch())
+                continue;
+            const qsizetype column = match.capturedEnd(1);
+            if (listColumn == -1)
+                listColumn = column;
+            QVERIFY2(column == listColumn, qPrintable(line));
+        } else {
+            QVERIFY2(indent == listColumn, qPrintable(line));
+        }
+    }
 }
 
 void TestLedgerCommand::awardHelpNamesBothRuleSets() {
     QTemporaryDir dir;
     const Run result = run(words(u"award --help"_qs), dir.filePath(u"none.brackenfold"_qs));
-    QVERIFY2(result.out.contains(u"under d20, 1 to 20 or one of 1/2, 1/3, 1/4, 1/6, 1/8, 1/10; "
-                                 "under Pathfinder, 1 to 25 or one of 1/2, 1/3, 1/4, 1/6, 1/8."_qs),
+    // Read across the lines it is wrapped in.
+    const QString help = result.out.simplified();
+    QVERIFY2(help.contains(u"under d20, 1 to 20 or one of 1/2, 1/3, 1/4, 1/6, 1/8, 1/10; "
+                           "under Pathfinder, 1 to 25 or one of 1/2, 1/3, 1/4, 1/6, 1/8."_qs),
+             qPrintable(result.out));
+    QVERIFY2(help.contains(u"each creature is worth a fixed award by its Challenge Rating, "
+                           "whatever the level, and the sharers divide the total alike; a group "
+                           "10 or more CRs below their average party level gives nothing"_qs),
              qPrintable(result.out));
 }
 

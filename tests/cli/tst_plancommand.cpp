@@ -267,6 +267,12 @@ void TestPlanCommand::badInput_data() {
            "--level or --levels";
     QTest::newRow("given twice") << plan(party + "--difficulty easy --difficulty easy")
                                  << "--difficulty: given more than once; give it once";
+    QTest::newRow("a flag given twice") << plan(party + "--json --creature Ogre --json")
+                                        << "--json: given more than once; give it once";
+    // A byte that is not UTF-8 comes as a lone surrogate (cli::decodedArgument).
+    QTest::newRow("a name that is not UTF-8")
+        << (plan(party + "--creature") << QStringLiteral("Og") + QChar(0xdcff))
+        << "--creature: not valid UTF-8";
     QTest::newRow("award's option")
         << plan(party + "--cr 3")
         << "--cr: unknown option; the options are --players, --level, --levels, --campaign, "
