@@ -223,11 +223,6 @@ PlannedGroup creatureGroup(const QString &value, award::Rules rules) {
                   QStringLiteral(": give a creature's name, as in --creature Goblin:4"));
     }
     const creatures::Catalogue &catalogue = creatures::Catalogue::builtIn();
-    if (!catalogue.problem().isEmpty()) {
-        throw PlanProblem{QStringLiteral("the built-in creature lists are damaged: ") +
-                              catalogue.problem(),
-                          Failure, false};
-    }
     creatures::Filter filter;
     filter.rules = rules;
     // One more than are shown, to know whether there are more.
