@@ -2,10 +2,8 @@
 
 #include "creaturescommand.h"
 #include "encounter.h"
-#include "pathfinder.h"
 #include "plancommand.h"
 #include "rules.h"
-#include "storedtable.h"
 #include "windowoptions.h"
 
 #include <QCommandLineParser>
@@ -529,29 +527,13 @@ QJsonValue xpValue(std::optional<qint64> xp) {
     return xp ? QJsonValue(*xp) : QJsonValue(QJsonValue::Null);
 }
 
-// The award as the rules give it, and how they rate the encounter.
-struct RatedAward {
-    award::Rules rules = award::Rules::D20;
-    award::EncounterAward award;
-    // Pathfinder's rating; d20 rates it by award.encounterLevel.
-    award::ChallengeRating encounterChallengeRating;
-};
-
-RatedAward ratedAward(award::Rules rules, const award::Party &party,
-                      const QList<award::Group> &groups) {
-    if (rules == award::Rules::Pathfinder) {
-        const award::pathfinder::Award given = award::pathfinder::awardFor(party, groups);
-        return {rules, given.shares, given.encounterChallengeRating};
-    }
-    return {rules, award::awardFor(party, groups, award::storedTable), {}};
-}
-
 void writeText(QTextStream &out, const award::Party &party, const QList<award::Group> &groups,
-               const RatedAward &rated) {
-    const award::EncounterAward &result = rated.award;
+               const award::EncounterResult &rated) {
+    const award::EncounterAward &result = rated.shares;
     out << award::awardLine(party, groups, result) << '\n';
-    writeRatingAndWithout(out, rated.rules, result.encounterLevel, rated.encounterChallengeRating,
-                          groups, result.groups);
+    writeRatingAndWithout(out, rated.rules, result.encounterLevel,
+                          rated.encounterChallengeRating.value_or(award::ChallengeRating{}), groups,
+                          result.groups);
     for (qsizetype i = 0; i < result.characters.size(); ++i) {
         const award::CharacterAward &character = result.characters.at(i);
         out << "Character " << i + 1 << ", level " << character.level << ": ";
@@ -563,8 +545,8 @@ void writeText(QTextStream &out, const award::Party &party, const QList<award::G
 }
 
 void writeJson(QTextStream &out, const award::Party &party, const QList<award::Group> &groups,
-               const RatedAward &rated) {
-    const award::EncounterAward &result = rated.award;
+               const award::EncounterResult &rated) {
+    const award::EncounterAward &result = rated.shares;
     QJsonObject object;
     object.insert(u"rules", award::rulesName(rated.rules));
     object.insert(u"players", party.size());
@@ -607,7 +589,7 @@ void writeJson(QTextStream &out, const award::Party &party, const QList<award::G
         object.insert(u"each", xpValue(result.each));
     }
     if (rated.rules == award::Rules::Pathfinder) {
-        object.insert(u"encounter_cr", award::challengeRatingText(rated.encounterChallengeRating));
+        object.insert(u"encounter_cr", award::challengeRatingText(*rated.encounterChallengeRating));
     } else {
         object.insert(u"encounter_level", result.encounterLevel ? QJsonValue(*result.encounterLevel)
                                                                 : QJsonValue(QJsonValue::Null));
@@ -634,7 +616,7 @@ int printAward(const QCommandLineParser &parser, const Options &options, QTextSt
     const award::Rules rules = rulesOf(parser, options);
     const award::Party party = partyOf(parser, options);
     const QList<award::Group> groups = groupsOf(parser, options, rules);
-    const RatedAward result = ratedAward(rules, party, groups);
+    const award::EncounterResult result = award::awardFor(rules, party, groups);
     if (parser.isSet(options.json))
         writeJson(out, party, groups, result);
     else

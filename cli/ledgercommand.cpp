@@ -5,11 +5,13 @@
 #include "encounter.h"
 #include "plancommand.h"
 #include "rules.h"
+#include "texts.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 #include <QTextStream>
@@ -184,21 +186,15 @@ void refuseNamedTwice(const ledger::Campaign &campaign, const QStringList &names
     }
 }
 
+// ", ready for level 6" after a line of the character's, or nothing.
 QString readyText(std::optional<int> level) {
-    return level ? QStringLiteral(", ready for level %1").arg(*level) : QString();
+    return level ? QStringLiteral(", ") + ledger::readyText(level) : QString();
 }
 
-// Each sharer's XP and new total. asked is what a grant asked of each: a penalty that took
-// less than that stopped at 0.
-void writeShares(QTextStream &out, const ledger::Outcome &outcome, qint64 asked = 0) {
-    for (const ledger::ShareOutcome &share : outcome.shares) {
-        out << share.name << ": " << share.xp << " XP";
-        if (share.withheld)
-            out << " (" << share.withheld << " withheld: one level at a time)";
-        if (asked < 0 && share.xp > asked)
-            out << ", stopped at 0";
-        out << ", total " << share.total << readyText(share.readyFor) << '\n';
-    }
+// Each sharer's XP and new total, in plain digits for scripts.
+void writeShares(QTextStream &out, const ledger::Outcome &outcome) {
+    for (const ledger::ShareOutcome &share : outcome.shares)
+        out << ledger::shareLineText(share, QLocale::c()) << '\n';
 }
 
 // East Asian wide and fullwidth characters, and emoji, take two columns of a terminal.
@@ -321,10 +317,6 @@ void show(const ledger::Campaign &campaign, bool json, QTextStream &out) {
 }
 
 // One line per entry: a note's own line breaks and tabs are shown escaped.
-QString noteLine(QString note) {
-    return note.replace(u'\n', QStringLiteral("\\n")).replace(u'\t', QStringLiteral("\\t"));
-}
-
 void writeShareLine(QTextStream &out, const ledger::Share &share) {
     out << "    " << share.name << ", level " << share.level << ": " << share.xp << " XP";
     if (share.withheld)
@@ -338,8 +330,10 @@ void writeEntry(QTextStream &out, const ledger::Entry &entry) {
     if (entry.undone)
         out << " (undone)";
     if (!entry.note.isEmpty())
-        out << "  " << noteLine(entry.note);
+        out << "  " << ledger::oneLineNote(entry.note);
     out << '\n';
+    if (const QString fought = ledger::foughtText(entry); !fought.isEmpty())
+        out << "    fought: " << fought << '\n';
     for (const ledger::Share &share : entry.shares)
         writeShareLine(out, share);
 }
@@ -377,7 +371,7 @@ void writeUndoneOrRedone(QTextStream &out, QStringView done, const ledger::Entry
         !entry.shares.isEmpty())
         out << ' ' << renamedFromName << " → " << entry.shares.constFirst().name;
     else if (!entry.note.isEmpty())
-        out << ' ' << noteLine(entry.note);
+        out << ' ' << ledger::oneLineNote(entry.note);
     out << '\n';
     for (const ledger::Share &share : entry.shares) {
         if (!isRosterChange(entry.kind) || share.xp != 0)
@@ -400,11 +394,19 @@ void log(const ledger::Campaign &campaign, bool json, QTextStream &out) {
     });
 }
 
-void writeSettings(QTextStream &out, const ledger::Settings &settings) {
-    out << "rules: " << award::rulesName(settings.rules) << '\n';
+// With `unchanged`, the settings that change asked for and found already so say "already".
+void writeSettings(QTextStream &out, const ledger::Settings &settings,
+                   const ledger::SettingsChange *unchanged = nullptr) {
+    const auto already = [](bool asked) {
+        return asked ? "already " : "";
+    };
+    out << "rules: " << already(unchanged && unchanged->rules) << award::rulesName(settings.rules)
+        << '\n';
     if (settings.rules == award::Rules::Pathfinder)
-        out << "track: " << award::trackName(settings.track) << '\n';
-    out << "one level at a time: " << (settings.oneLevelAtATime ? "on" : "off") << '\n';
+        out << "track: " << already(unchanged && unchanged->track)
+            << award::trackName(settings.track) << '\n';
+    out << "one level at a time: " << already(unchanged && unchanged->oneLevelAtATime)
+        << (settings.oneLevelAtATime ? "on" : "off") << '\n';
 }
 
 QCommandLineOption jsonOption() {
@@ -502,12 +504,7 @@ void runGrant(const QCommandLineParser &parser, const QStringList &words, const 
     if (!party)
         request.sharers = {ledger::Sharers::Mode::Only, to};
     ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
-    const ledger::Outcome outcome = campaign.grant(request);
-    // What each was asked to give, as the ledger divides it.
-    const qint64 asked = request.split && !outcome.shares.isEmpty()
-                             ? request.xp / outcome.shares.size()
-                             : request.xp;
-    writeShares(out, outcome, request.story ? 0 : asked);
+    writeShares(out, campaign.grant(request));
 }
 
 void runLevelUp(const QCommandLineParser &parser, const QStringList &words, const QString &path,
@@ -628,18 +625,15 @@ void runSettings(const QCommandLineParser &parser, const QStringList &, const QS
     if (parser.isSet(oneLevelOption))
         oneLevel = onOff(onlyValue(parser, oneLevelOption), oneLevelOption);
     ledger::Campaign campaign(path);
-    ledger::Settings settings = campaign.settings();
-    if (track && rules.value_or(settings.rules) != award::Rules::Pathfinder)
+    // The check of --track against the rules reads the settings once more in the change's own
+    // transaction; this one only makes the message come before anything is written.
+    if (track && rules.value_or(campaign.settings().rules) != award::Rules::Pathfinder)
         throw BadLedgerArgument{
             QStringLiteral("--track is Pathfinder's; give --rules pathfinder with it")};
-    if (rules && *rules != settings.rules)
-        settings = ledger::Settings::forRules(*rules);
-    if (track)
-        settings.track = *track;
-    if (oneLevel)
-        settings.oneLevelAtATime = *oneLevel;
-    campaign.changeSettings(settings);
-    writeSettings(out, settings);
+    const ledger::SettingsChange change{rules, track, oneLevel};
+    const ledger::Outcome outcome = campaign.changeSettings(change);
+    // A change that leaves everything as it was writes no entry, and says so of what was asked.
+    writeSettings(out, outcome.settings, outcome.number == 0 ? &change : nullptr);
 }
 
 // Every command in the order the help lists them, each with what it takes and the function

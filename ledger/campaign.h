@@ -75,6 +75,8 @@ struct Character {
     // The level the character's XP makes them ready for; none when not ready.
     std::optional<int> readyFor;
     bool inParty = true;
+    // Who they are whatever their name: the number of the entry that added them.
+    qint64 id = 0;
 
     friend bool operator==(const Character &, const Character &) = default;
 };
@@ -93,8 +95,21 @@ struct Share {
     int level = 1;
     qint64 xp = 0;
     qint64 withheld = 0;
+    // The character's id (Character::id).
+    qint64 character = 0;
 
     friend bool operator==(const Share &, const Share &) = default;
+};
+
+// One group of creatures an award was for; the name is empty for a bare Challenge Rating.
+struct FoughtGroup {
+    award::Group group;
+    QString name;
+
+    friend bool operator==(const FoughtGroup &a, const FoughtGroup &b) {
+        return a.group.challengeRating == b.group.challengeRating &&
+               a.group.count == b.group.count && a.name == b.name;
+    }
 };
 
 struct Entry {
@@ -108,6 +123,14 @@ struct Entry {
     QString note;
     bool undone = false;
     QList<Share> shares;
+    // What an award was for: the rules it followed, its groups in the order given, and its
+    // encounter's rating, the Encounter Level under d20 (none below 1) or the Challenge
+    // Rating under Pathfinder. An award made before the campaign file kept them (before
+    // version 4 of the file) has no groups and no rating; nor has any other kind of entry.
+    award::Rules rules = award::Rules::D20;
+    QList<FoughtGroup> groups;
+    std::optional<int> encounterLevel;
+    std::optional<award::ChallengeRating> encounterChallengeRating;
 };
 
 // Who shares an award or a grant: the party (those who have not left), exactly the named
@@ -149,6 +172,8 @@ struct ShareOutcome {
     qint64 withheld = 0;
     qint64 total = 0;
     std::optional<int> readyFor;
+    // A penalty cut short so that the total stopped at 0: xp is less than was asked.
+    bool stoppedAtZero = false;
 
     friend bool operator==(const ShareOutcome &, const ShareOutcome &) = default;
 };
@@ -169,6 +194,17 @@ struct Outcome {
     // The note of the entry written, as the log keeps it ("Aria is now Arya"); empty for a
     // preview.
     QString note;
+    // The campaign's settings after the change, or as a preview found them.
+    Settings settings;
+};
+
+// What a change of settings changes; what it leaves out stays as it is. Naming rules other
+// than the campaign's starts from Settings::forRules, then takes the track and one level at
+// a time given with them. A track goes with Pathfinder's rules only.
+struct SettingsChange {
+    std::optional<award::Rules> rules;
+    std::optional<award::Track> track;
+    std::optional<bool> oneLevelAtATime;
 };
 
 enum class ExportFormat { Csv, Json, Markdown };
@@ -243,15 +279,20 @@ public:
     // Restores the entry undone last, as long as no new entry came after the undo, and
     // returns it. Error::BadInput when there is nothing to redo.
     Entry redo();
-    // Applies from this entry on; earlier entries keep what they gave.
-    Outcome changeSettings(const Settings &settings);
+    // Reads the settings and writes the change in one transaction; number 0 and nothing
+    // written when the settings are already so. Applies from this entry on; earlier entries
+    // keep what they gave. Error::BadInput for a track with rules other than Pathfinder's.
+    Outcome changeSettings(const SettingsChange &change);
 
     // Whether another connection (another window, a command line) has committed a change
     // since the last call or since opening: cheap enough to ask several times a second.
     bool changedElsewhere();
 
-    // The whole campaign for a spreadsheet (CSV, one row per share), a script (JSON, as
-    // `ledger log --json`) or a forum post (Markdown, the party then the log).
+    // The whole campaign, for a spreadsheet (CSV: one row per share, with the character's id
+    // and name now beside the name then, and what an award was for), a script (JSON: one
+    // object of the settings, the characters as `ledger show --json` gives them with their
+    // ids, and the entries, each award's with its rules, groups and rating) or a forum post
+    // (Markdown: the party, then the log with what was fought).
     QString exported(ExportFormat format) const;
 
     // Runs `read`, and every reading it makes of this campaign, on one state of the file,

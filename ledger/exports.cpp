@@ -1,5 +1,7 @@
 #include "campaign.h"
+#include "texts.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,55 +46,133 @@ QString csvLine(const QStringList &fields) {
     return line.join(u',') + QStringLiteral("\r\n");
 }
 
+// Each character's name now, by their id: a share given under an older name is written
+// beside it. None for a character whose joining was undone.
+QHash<qint64, QString> currentNames(const QList<Character> &characters) {
+    QHash<qint64, QString> names;
+    for (const Character &character : characters)
+        names.insert(character.id, character.name);
+    return names;
+}
+
 QString csv(const Campaign &campaign) {
+    const QHash<qint64, QString> names = currentNames(campaign.characters());
     QString text =
         csvLine({QStringLiteral("number"), QStringLiteral("time"), QStringLiteral("kind"),
-                 QStringLiteral("note"), QStringLiteral("undone"), QStringLiteral("name"),
+                 QStringLiteral("note"), QStringLiteral("undone"), QStringLiteral("fought"),
+                 QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("current_name"),
                  QStringLiteral("level"), QStringLiteral("xp"), QStringLiteral("withheld")});
     forEachEntry(campaign, [&](const Entry &entry) {
-        const QStringList fields{QString::number(entry.number), timeText(entry.time),
-                                 entryKindName(entry.kind), entry.note,
-                                 entry.undone ? QStringLiteral("yes") : QStringLiteral("no")};
+        const QStringList fields{QString::number(entry.number),
+                                 timeText(entry.time),
+                                 entryKindName(entry.kind),
+                                 entry.note,
+                                 entry.undone ? QStringLiteral("yes") : QStringLiteral("no"),
+                                 foughtText(entry)};
         // An entry without shares (an undo, a change of settings) still has its row.
         if (entry.shares.isEmpty())
-            text += csvLine(fields + QStringList{QString(), QString(), QString(), QString()});
+            text += csvLine(fields + QStringList(6));
         for (const Share &share : entry.shares) {
-            text += csvLine(fields + QStringList{share.name, QString::number(share.level),
-                                                 QString::number(share.xp),
-                                                 QString::number(share.withheld)});
+            text += csvLine(
+                fields + QStringList{QString::number(share.character), share.name,
+                                     names.value(share.character), QString::number(share.level),
+                                     QString::number(share.xp), QString::number(share.withheld)});
         }
     });
     return text;
 }
 
+QJsonValue nullable(const std::optional<qint64> &value) {
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
+// As `ledger show --json` gives a character, with their id.
+QJsonObject characterJson(const Character &character) {
+    return QJsonObject{{QStringLiteral("id"), character.id},
+                       {QStringLiteral("name"), character.name},
+                       {QStringLiteral("level"), character.level},
+                       {QStringLiteral("xp"), character.xp},
+                       {QStringLiteral("next_level_xp"), nullable(character.nextLevelXp)},
+                       {QStringLiteral("to_next_level"), nullable(character.toNextLevel)},
+                       {QStringLiteral("ready"), character.readyFor.has_value()},
+                       {QStringLiteral("in_party"), character.inParty}};
+}
+
+// The track only under Pathfinder, whose track it is.
+QJsonObject settingsJson(const Settings &settings) {
+    QJsonObject object{{QStringLiteral("rules"), award::rulesName(settings.rules)},
+                       {QStringLiteral("one_level_at_a_time"), settings.oneLevelAtATime}};
+    if (settings.rules == award::Rules::Pathfinder)
+        object.insert(QStringLiteral("track"), award::trackName(settings.track));
+    return object;
+}
+
 QJsonObject entryJson(const Entry &entry) {
     QJsonArray shares;
     for (const Share &share : entry.shares) {
-        shares.append(QJsonObject{{QStringLiteral("name"), share.name},
+        shares.append(QJsonObject{{QStringLiteral("id"), share.character},
+                                  {QStringLiteral("name"), share.name},
                                   {QStringLiteral("level"), share.level},
                                   {QStringLiteral("xp"), share.xp},
                                   {QStringLiteral("withheld"), share.withheld}});
     }
-    return QJsonObject{{QStringLiteral("number"), entry.number},
+    QJsonObject object{{QStringLiteral("number"), entry.number},
                        {QStringLiteral("time"), timeText(entry.time)},
                        {QStringLiteral("kind"), entryKindName(entry.kind)},
                        {QStringLiteral("note"), entry.note},
                        {QStringLiteral("undone"), entry.undone},
                        {QStringLiteral("shares"), shares}};
+    if (entry.kind != EntryKind::Award)
+        return object;
+    // An award of a file that did not keep what it was for has no groups, and no rules or
+    // rating to go with them.
+    QJsonArray groups;
+    for (const FoughtGroup &fought : entry.groups) {
+        QJsonObject group{
+            {QStringLiteral("cr"), award::challengeRatingText(fought.group.challengeRating)},
+            {QStringLiteral("count"), fought.group.count}};
+        if (!fought.name.isEmpty())
+            group.insert(QStringLiteral("name"), fought.name);
+        groups.append(group);
+    }
+    object.insert(QStringLiteral("groups"), groups);
+    if (entry.groups.isEmpty())
+        return object;
+    object.insert(QStringLiteral("rules"), award::rulesName(entry.rules));
+    if (entry.rules == award::Rules::Pathfinder && entry.encounterChallengeRating) {
+        object.insert(QStringLiteral("encounter_cr"),
+                      award::challengeRatingText(*entry.encounterChallengeRating));
+    } else if (entry.rules == award::Rules::D20) {
+        object.insert(QStringLiteral("encounter_level"), entry.encounterLevel
+                                                             ? QJsonValue(*entry.encounterLevel)
+                                                             : QJsonValue(QJsonValue::Null));
+    }
+    return object;
 }
 
-// Written entry by entry, page by page, rather than as one document of every entry, which
-// would hold a long campaign in memory several times over.
+QString compact(const QJsonObject &object) {
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+// The keys in the order a JSON document of Qt's would give them. The entries are written
+// one by one, page by page, rather than as one document of every entry, which would hold a
+// long campaign in memory several times over.
 QString json(const Campaign &campaign) {
-    QString text = QStringLiteral("{\"entries\":[");
+    QJsonArray characters;
+    for (const Character &character : campaign.characters())
+        characters.append(characterJson(character));
+    QString text = QStringLiteral("{\"characters\":") +
+                   QString::fromUtf8(QJsonDocument(characters).toJson(QJsonDocument::Compact)) +
+                   QStringLiteral(",\"entries\":[");
     bool first = true;
     forEachEntry(campaign, [&](const Entry &entry) {
         if (!first)
             text += u',';
         first = false;
-        text += QString::fromUtf8(QJsonDocument(entryJson(entry)).toJson(QJsonDocument::Compact));
+        text += compact(entryJson(entry));
     });
-    return text + QStringLiteral("]}\n");
+    return text + QStringLiteral("],\"settings\":") + compact(settingsJson(campaign.settings())) +
+           QStringLiteral("}\n");
 }
 
 // Text that Markdown would otherwise read as emphasis, a link, code, HTML or a table cell
@@ -119,13 +199,13 @@ QString markdownRow(const QStringList &cells) {
 QString markdown(const Campaign &campaign) {
     QString text = QStringLiteral("## Party\n\n");
     text += markdownRow({QStringLiteral("Name"), QStringLiteral("Level"), QStringLiteral("XP"),
-                         QStringLiteral("Next level"), QStringLiteral("To next level"),
+                         QStringLiteral("Next level"), QStringLiteral("Needed"),
                          QStringLiteral("Status")});
     text += QStringLiteral("|---|--:|--:|--:|--:|---|\n");
     for (const Character &character : campaign.characters()) {
         QStringList status;
         if (character.readyFor)
-            status.append(QStringLiteral("ready for level %1").arg(*character.readyFor));
+            status.append(readyText(character.readyFor));
         if (!character.inParty)
             status.append(QStringLiteral("left"));
         text += markdownRow(
@@ -136,9 +216,10 @@ QString markdown(const Campaign &campaign) {
              status.join(QStringLiteral(", "))});
     }
     text += QStringLiteral("\n## Log\n\n");
-    text += markdownRow({QStringLiteral("#"), QStringLiteral("Time (UTC)"), QStringLiteral("Kind"),
-                         QStringLiteral("Note"), QStringLiteral("Shares")});
-    text += QStringLiteral("|--:|---|---|---|---|\n");
+    text +=
+        markdownRow({QStringLiteral("#"), QStringLiteral("Time (UTC)"), QStringLiteral("Kind"),
+                     QStringLiteral("Note"), QStringLiteral("Fought"), QStringLiteral("Shares")});
+    text += QStringLiteral("|--:|---|---|---|---|---|\n");
     forEachEntry(campaign, [&](const Entry &entry) {
         QStringList shares;
         for (const Share &share : entry.shares) {
@@ -155,7 +236,8 @@ QString markdown(const Campaign &campaign) {
             kind = QStringLiteral("~~%1~~ (undone)").arg(kind);
         text += markdownRow({QString::number(entry.number),
                              entry.time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm")), kind,
-                             markdownCell(entry.note), shares.join(QStringLiteral("; "))});
+                             markdownCell(entry.note), markdownText(foughtText(entry)),
+                             shares.join(QStringLiteral("; "))});
     });
     return text;
 }

@@ -63,6 +63,28 @@ QStringList upgradeStatements(int fromVersion) {
             fillStandings(),
         };
     }
+    if (fromVersion == 3) {
+        // What each award was for: its rules and its encounter's rating (an Encounter Level
+        // under d20, none below 1; a Challenge Rating under Pathfinder), and each group in
+        // the order given, with the creatures' name when the award named them. Awards made
+        // before keep none of it.
+        return {
+            QStringLiteral("CREATE TABLE encounters (\n"
+                           "    entry INTEGER PRIMARY KEY,\n"
+                           "    rules TEXT NOT NULL,\n"
+                           "    encounter_level INTEGER,\n"
+                           "    encounter_challenge_rating TEXT\n"
+                           ")"),
+            QStringLiteral("CREATE TABLE fought (\n"
+                           "    entry INTEGER NOT NULL,\n"
+                           "    position INTEGER NOT NULL,\n"
+                           "    challenge_rating TEXT NOT NULL,\n"
+                           "    creatures INTEGER NOT NULL,\n"
+                           "    name TEXT NOT NULL,\n"
+                           "    PRIMARY KEY (entry, position)\n"
+                           ") WITHOUT ROWID"),
+        };
+    }
     return {};
 }
 
@@ -88,8 +110,16 @@ QStringList schemaOf(QSqlDatabase &database, bool *ok) {
     QSqlQuery query(database);
     query.setForwardOnly(true);
     QStringList lines;
-    *ok = query.exec(
-        QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name"));
+    // SQLite's own statistics, which a database browser's ANALYZE leaves behind, only steer
+    // SQLite's choice of how to run a query: they are no part of the schema, and whatever they
+    // hold is left as it is. Only the tables exactly as SQLite makes them.
+    *ok = query.exec(QStringLiteral(
+        "SELECT type, name, tbl_name, sql FROM sqlite_master "
+        "WHERE (type, name, tbl_name, sql) NOT IN (VALUES "
+        "  ('table', 'sqlite_stat1', 'sqlite_stat1', 'CREATE TABLE sqlite_stat1(tbl,idx,stat)'), "
+        "  ('table', 'sqlite_stat4', 'sqlite_stat4', "
+        "   'CREATE TABLE sqlite_stat4(tbl,idx,neq,nlt,ndlt,sample)')) "
+        "ORDER BY type, name"));
     while (*ok && query.next()) {
         lines.append(QStringList{query.value(0).toString(), query.value(1).toString(),
                                  query.value(2).toString(), query.value(3).toString()}

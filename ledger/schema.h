@@ -14,7 +14,7 @@ namespace ledger::schema {
 inline constexpr qint32 applicationId = 0x42726b66;
 
 // The version this program writes; it reads this one and upgrades every older one.
-inline constexpr int currentVersion = 3;
+inline constexpr int currentVersion = 4;
 
 // The statements that create the first version's tables.
 QStringList createStatements();
@@ -38,7 +38,7 @@ QString fillStandings();
 // object (type, name, table, SQL), in the order schemaOf() lists them.
 QStringList expectedSchema(int version);
 
-// The same lines, read from an open file.
+// The same lines, read from an open file; SQLite's own tables of statistics are left out.
 QStringList schemaOf(QSqlDatabase &database, bool *ok);
 
 } // namespace ledger::schema

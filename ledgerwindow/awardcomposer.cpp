@@ -13,6 +13,9 @@
 
 #include <algorithm>
 
+using ledger::readyText;
+using ledger::xpText;
+
 AwardComposer::AwardComposer(QWidget *parent)
     : QWidget(parent) {
     setupUi(this);

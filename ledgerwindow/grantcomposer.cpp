@@ -3,6 +3,9 @@
 #include "lists.h"
 #include "texts.h"
 
+using ledger::readyText;
+using ledger::xpText;
+
 GrantComposer::GrantComposer(QWidget *parent)
     : QWidget(parent) {
     setupUi(this);

@@ -548,7 +548,11 @@ void LedgerWindow::leaveOrReturn(const QString &name) {
 
 void LedgerWindow::changeSettings(const ledger::Settings &settings) {
     tryChange([&] {
-        campaign_->changeSettings(settings);
+        campaign_->changeSettings({settings.rules,
+                                   settings.rules == award::Rules::Pathfinder
+                                       ? std::optional(settings.track)
+                                       : std::nullopt,
+                                   settings.oneLevelAtATime});
         return QStringLiteral("Settings changed: %1 rules%2, one level at a time %3")
             .arg(award::rulesName(settings.rules),
                  settings.rules == award::Rules::Pathfinder

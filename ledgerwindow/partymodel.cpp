@@ -10,6 +10,9 @@
 
 #include <array>
 
+using ledger::readyText;
+using ledger::xpText;
+
 namespace {
 
 QString optionalXpText(const std::optional<qint64> &xp) {

@@ -271,15 +271,36 @@ void TestLedgerCommand::commands_data() {
            "    Aria, level 1: 0 XP\n"
            "#2  TIME  grant  the ford\\nthe ogre\\tasleep\n"
            "    Aria, level 1: 5 XP\n"_qs;
+    QTest::newRow("the log says what an award was for")
+        << QStringList{u"add Aria --level 3"_qs, u"award --cr 5 --creatures 2 --note trolls"_qs}
+        << u"log"_qs
+        << u"#1  TIME  add  Aria joins at level 3\n"
+           "    Aria, level 3: 3000 XP\n"
+           "#2  TIME  award  trolls\n"
+           "    fought: 2 × CR 5, EL 7\n"
+           "    Aria, level 3: 3600 XP\n"_qs;
+    QTest::newRow("a typed backslash-n in a note is not a line break")
+        << QStringList{u"add Aria --level 1"_qs, u"grant 5 --party --note \"a\\nb\""_qs}
+        << u"log"_qs
+        << u"#1  TIME  add  Aria joins at level 1\n"
+           "    Aria, level 1: 0 XP\n"
+           "#2  TIME  grant  a\\\\nb\n"
+           "    Aria, level 1: 5 XP\n"_qs;
+    QTest::newRow("a setting already so is said so, and is no entry")
+        << QStringList{u"add Aria --level 1"_qs} << u"settings --one-level-at-a-time on"_qs
+        << u"rules: d20\none level at a time: already on\n"_qs;
     QTest::newRow("log --json")
         << QStringList{u"add Aria --level 1"_qs} << u"log --json"_qs
-        << u"{\"entries\":[{\"kind\":\"add\",\"note\":\"Aria joins at level 1\",\"number\":1,"
-           "\"shares\":[{\"level\":1,\"name\":\"Aria\",\"withheld\":0,\"xp\":0}],\"time\":\"TIME\","
-           "\"undone\":false}]}\n"_qs;
+        << u"{\"characters\":[{\"id\":1,\"in_party\":true,\"level\":1,\"name\":\"Aria\","
+           "\"next_level_xp\":1000,\"ready\":false,\"to_next_level\":1000,\"xp\":0}],"
+           "\"entries\":[{\"kind\":\"add\",\"note\":\"Aria joins at level 1\",\"number\":1,"
+           "\"shares\":[{\"id\":1,\"level\":1,\"name\":\"Aria\",\"withheld\":0,\"xp\":0}],"
+           "\"time\":\"TIME\",\"undone\":false}],"
+           "\"settings\":{\"one_level_at_a_time\":true,\"rules\":\"d20\"}}\n"_qs;
     QTest::newRow("export as CSV")
         << QStringList{u"add Aria --level 1"_qs} << u"export --format csv"_qs
-        << u"number,time,kind,note,undone,name,level,xp,withheld\r\n"
-           "1,TIME,add,Aria joins at level 1,no,Aria,1,0,0\r\n"_qs;
+        << u"number,time,kind,note,undone,fought,id,name,current_name,level,xp,withheld\r\n"
+           "1,TIME,add,Aria joins at level 1,no,,1,Aria,Aria,1,0,0\r\n"_qs;
     QTest::newRow("settings shown") << QStringList{u"add Aria --level 1"_qs} << u"settings"_qs
                                     << u"rules: d20\none level at a time: on\n"_qs;
     QTest::newRow("settings changed")

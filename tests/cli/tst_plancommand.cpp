@@ -79,7 +79,7 @@ void TestPlanCommand::initTestCase() {
     party.add(QStringLiteral("Dax"), 9);
     party.add(QStringLiteral("Cyn"), 4);
     party.leave(QStringLiteral("Dax"));
-    party.changeSettings(ledger::Settings::forRules(award::Rules::Pathfinder));
+    party.changeSettings({award::Rules::Pathfinder, {}, {}});
 }
 
 void TestPlanCommand::text_data() {

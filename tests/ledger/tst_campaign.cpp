@@ -33,6 +33,10 @@ using ChangeSeen = std::function<void(Campaign &window, Campaign &other)>;
 
 Q_DECLARE_METATYPE(ledger::GrantRequest)
 Q_DECLARE_METATYPE(ledger::Sharers)
+Q_DECLARE_METATYPE(ledger::Settings)
+Q_DECLARE_METATYPE(ledger::SettingsChange)
+Q_DECLARE_METATYPE(award::Rules)
+Q_DECLARE_METATYPE(QList<award::Group>)
 Q_DECLARE_METATYPE(MakeFile)
 Q_DECLARE_METATYPE(Change)
 Q_DECLARE_METATYPE(ChangeSeen)
@@ -54,6 +58,34 @@ QString party(const Campaign &campaign) {
     return characters.join(QStringLiteral(", "));
 }
 
+// "pathfinder fast, one level at a time off"
+QString settingsText(const ledger::Settings &settings) {
+    return QStringLiteral("%1 %2, one level at a time %3")
+        .arg(award::rulesName(settings.rules), award::trackName(settings.track),
+             settings.oneLevelAtATime ? u"on"_qs : u"off"_qs);
+}
+
+// What an award entry was for, in one line: "d20: 3x2 1/2x4, EL 6", "pathfinder: 12x2, CR 14";
+// "nothing kept" for an entry without a record of it.
+QString foughtText(const ledger::Entry &entry) {
+    if (entry.groups.isEmpty() && !entry.encounterLevel && !entry.encounterChallengeRating)
+        return u"nothing kept"_qs;
+    QStringList groups;
+    for (const ledger::FoughtGroup &fought : entry.groups) {
+        groups.append(QStringLiteral("%1x%2%3")
+                          .arg(award::challengeRatingText(fought.group.challengeRating))
+                          .arg(fought.group.count)
+                          .arg(fought.name.isEmpty() ? QString() : u" "_qs + fought.name));
+    }
+    QString rating = u"no rating"_qs;
+    if (entry.encounterLevel)
+        rating = QStringLiteral("EL %1").arg(*entry.encounterLevel);
+    if (entry.encounterChallengeRating)
+        rating = u"CR "_qs + award::challengeRatingText(*entry.encounterChallengeRating);
+    return QStringLiteral("%1: %2, %3")
+        .arg(award::rulesName(entry.rules), groups.join(u' '), rating);
+}
+
 // What an award of one creature of CR 1 to the party would give, with the totals after it:
 // "Aria +150 = 200, Bram +150 = 3150".
 QString previewOfCrOne(const Campaign &campaign) {
@@ -64,7 +96,8 @@ QString previewOfCrOne(const Campaign &campaign) {
     return shares.join(QStringLiteral(", "));
 }
 
-// What a change gave: "Aria 600, Bram 500 (withheld 20)", or the kind of error it threw.
+// What a change gave: "Aria 600, Bram 500 (withheld 20), Cyn -100 (stopped at 0)", or the
+// kind of error it threw.
 QString given(const std::function<ledger::Outcome()> &change) {
     try {
         QStringList shares;
@@ -72,6 +105,8 @@ QString given(const std::function<ledger::Outcome()> &change) {
             QString text = QStringLiteral("%1 %2").arg(share.name).arg(share.xp);
             if (share.withheld)
                 text += QStringLiteral(" (withheld %1)").arg(share.withheld);
+            if (share.stoppedAtZero)
+                text += QStringLiteral(" (stopped at 0)");
             shares.append(text);
         }
         return shares.join(QStringLiteral(", "));
@@ -117,9 +152,18 @@ private:
     QString m_name;
 };
 
-// Takes a campaign of this version back to the second version, as that version would have
-// written the same entries: without the table of standings.
+// Takes a campaign of this version back to the third version, as that version would have
+// written the same entries: without what the awards were for.
+void makeThirdVersion(const QString &file) {
+    RawFile raw(file);
+    QVERIFY(raw.exec(u"DROP TABLE fought"_qs));
+    QVERIFY(raw.exec(u"DROP TABLE encounters"_qs));
+    QVERIFY(raw.exec(u"PRAGMA user_version = 3"_qs));
+}
+
+// And back to the second: without the table of standings either.
 void makeSecondVersion(const QString &file) {
+    makeThirdVersion(file);
     RawFile raw(file);
     QVERIFY(raw.exec(u"DROP TABLE standings"_qs));
     QVERIFY(raw.exec(u"PRAGMA user_version = 2"_qs));
@@ -199,18 +243,25 @@ private slots:
     void awardSharers();
     void grants_data();
     void grants();
+    void whoLeftSharesNothing_data();
+    void whoLeftSharesNothing();
     void levelUp();
     void undoAndRedoAcrossEveryKind();
     void historyKeepsWhatWasGiven();
     void logInPages();
     void readingAMissingFileCreatesNothing();
     void badInputOnANewCampaignCreatesNothing();
+    void aNamedCampaignsFolderMustBeThere_data();
+    void aNamedCampaignsFolderMustBeThere();
+    void theDataFolderIsMadeByTheFirstChange();
     void upgradeFromTheFirstVersion();
     void upgradeByTheFirstChange_data();
     void upgradeByTheFirstChange();
     void firstVersionReadOnlyIsReadNotUpgraded();
     void badFiles_data();
     void badFiles();
+    void statisticsOfSQLiteItself_data();
+    void statisticsOfSQLiteItself();
     void rowsTheLedgerNeverWrites_data();
     void rowsTheLedgerNeverWrites();
     void readingLeavesTheFileAsItWas_data();
@@ -219,14 +270,27 @@ private slots:
     void readOnlyFile();
     void unfinishedChangeInAReadOnlyFolder();
     void changedElsewhere();
-    void aChangeVouchesOnlyForWhatItSaw();
+    void aChangeChecksWhatAnotherProgramWrote();
     void commitsLeftInAWriteAheadLogAreChecked();
     void readingsFollowEveryChange_data();
     void readingsFollowEveryChange();
     void lockedLongerThanTheWait();
     void exports();
     void notesOverSeveralLines();
+    void hiddenTextInNotes_data();
+    void hiddenTextInNotes();
     void pathfinderFromMidway();
+    void whatWasFought_data();
+    void whatWasFought();
+    void whatWasFoughtAcrossVersions_data();
+    void whatWasFoughtAcrossVersions();
+    void changesAfterAnotherProgramUpgradedTheFile();
+    void alteredRecordsOfWhatWasFought_data();
+    void alteredRecordsOfWhatWasFought();
+    void settingsChanges_data();
+    void settingsChanges();
+    void aChangeOfSettingsThatChangesNothing();
+    void settingsChangedMeanwhileStay();
     void twoWritersAtOnce();
     void writerKilledAtAnyMoment();
 
@@ -305,6 +369,10 @@ void TestCampaign::names_data() {
         << u"Aria"_qs << u"Bram\u202emal"_qs << u"bad input"_qs;
     QTest::newRow("a zero-width space inside a name is refused")
         << u"Aria"_qs << u"Ar\u200bia"_qs << u"bad input"_qs;
+    QTest::newRow("a byte-order mark before a name is refused")
+        << u"Aria"_qs << u"\ufeffBram"_qs << u"bad input"_qs;
+    QTest::newRow("a byte-order mark after a name is refused")
+        << u"Aria"_qs << u"Bram\ufeff"_qs << u"bad input"_qs;
     QTest::newRow("an emoji joined by a zero-width joiner is a name")
         << u"Aria"_qs << u"\U0001f469\u200d\U0001f680"_qs << u"\U0001f469\u200d\U0001f680 0"_qs;
     QTest::newRow("É composed and É decomposed are one name")
@@ -335,7 +403,9 @@ void TestCampaign::awardSharers_data() {
     QTest::newRow("the party shares, not one who left")
         << 5 << 1 << Sharers{} << u"Aria 600, Bram 500, Cyn 225"_qs;
     QTest::newRow("only those named, one who left among them")
-        << 5 << 1 << only({u"aria"_qs, u"Dov"_qs}) << u"Aria 900, Dov 800"_qs;
+        << 5 << 1 << only({u"aria"_qs, u"Dov"_qs}) << u"bad input"_qs;
+    QTest::newRow("only those named, all in the party")
+        << 5 << 1 << only({u"aria"_qs, u"Cyn"_qs}) << u"Aria 900, Cyn 337"_qs;
     QTest::newRow("the party without one")
         << 5 << 1 << without({u"Cyn"_qs}) << u"Aria 900, Bram 750"_qs;
     QTest::newRow("an unknown name among those named")
@@ -394,12 +464,17 @@ void TestCampaign::grants_data() {
         << u"Aria 3 3333, Bram 5 10333, Cyn 1 333"_qs;
     QTest::newRow("a penalty") << grantOf(-500, only({u"Bram"_qs})) << u"Bram -500"_qs
                                << u"Aria 3 3000, Bram 5 9500, Cyn 1 0"_qs;
-    QTest::newRow("a penalty floored at 0")
-        << grantOf(-5000, only({u"Aria"_qs, u"Cyn"_qs})) << u"Aria -3000, Cyn 0"_qs
+    QTest::newRow("a penalty floored at 0") << grantOf(-5000, only({u"Aria"_qs, u"Cyn"_qs}))
+                                            << u"Aria -3000 (stopped at 0), Cyn 0 (stopped at 0)"_qs
+                                            << u"Aria 3 0, Bram 5 10000, Cyn 1 0"_qs;
+    QTest::newRow("a penalty of exactly what is left does not stop short")
+        << grantOf(-3000, only({u"Aria"_qs})) << u"Aria -3000"_qs
         << u"Aria 3 0, Bram 5 10000, Cyn 1 0"_qs;
     QTest::newRow("a penalty split, truncated toward 0")
-        << grantOf(-1000, {}, true) << u"Aria -333, Bram -333, Cyn 0"_qs
+        << grantOf(-1000, {}, true) << u"Aria -333, Bram -333, Cyn 0 (stopped at 0)"_qs
         << u"Aria 3 2667, Bram 5 9667, Cyn 1 0"_qs;
+    QTest::newRow("a grant of nothing to one with nothing")
+        << grantOf(0, only({u"Cyn"_qs})) << u"Cyn 0"_qs << u"Aria 3 3000, Bram 5 10000, Cyn 1 0"_qs;
     // Cyn: level 3 is at 3000; Aria: level 5 at 10000.
     QTest::newRow("one level at a time holds back the rest")
         << grantOf(8000, only({u"Cyn"_qs, u"Aria"_qs}))
@@ -427,6 +502,55 @@ void TestCampaign::grants() {
     QCOMPARE(given([&] { return campaign.previewGrant(grant); }), shares);
     QCOMPARE(given([&] { return campaign.grant(grant); }), shares);
     QCOMPARE(party(campaign), partyAfter);
+}
+
+void TestCampaign::whoLeftSharesNothing_data() {
+    QTest::addColumn<bool>("award");
+    QTest::addColumn<Sharers>("sharers");
+
+    QTest::newRow("an award only for one who left") << true << only({u"Dorn"_qs});
+    QTest::newRow("an award for one in the party and one who left")
+        << true << only({u"Aria"_qs, u"Dorn"_qs});
+    QTest::newRow("an award for one who left, named in another case") << true << only({u"dORN"_qs});
+    QTest::newRow("a grant to one who left") << false << only({u"Dorn"_qs});
+    QTest::newRow("a grant to one in the party and one who left")
+        << false << only({u"Aria"_qs, u"dorn"_qs});
+}
+
+// Named or not, a character who left shares nothing, and the refusal says how to bring them
+// back, naming them as the campaign does.
+void TestCampaign::whoLeftSharesNothing() {
+    QFETCH(bool, award);
+    QFETCH(Sharers, sharers);
+    const QString file = newFile();
+    Campaign campaign(file);
+    campaign.add(u"Aria"_qs, 3);
+    campaign.add(u"Dorn"_qs, 3);
+    campaign.leave(u"Dorn"_qs);
+    const QByteArray before = digestOf(file);
+    const QList<std::function<ledger::Outcome()>> attempts{
+        [&] {
+            return award ? campaign.previewAward(awardOf(5, 1, sharers))
+                         : campaign.previewGrant(grantOf(100, sharers));
+        },
+        [&] {
+            return award ? campaign.award(awardOf(5, 1, sharers))
+                         : campaign.grant(grantOf(100, sharers));
+        },
+    };
+    for (const auto &attempt : attempts) {
+        try {
+            attempt();
+            QFAIL("one who left shared");
+        } catch (const Error &error) {
+            QCOMPARE(error.kind(), Error::Kind::BadInput);
+            QCOMPARE(
+                error.message(),
+                u"Dorn has left the party; `brackenfold ledger return Dorn` brings them back"_qs);
+        }
+    }
+    QCOMPARE(digestOf(file), before);
+    QCOMPARE(party(campaign), u"Aria 3 3000, Dorn 3 3000 left"_qs);
 }
 
 void TestCampaign::levelUp() {
@@ -460,7 +584,7 @@ void TestCampaign::undoAndRedoAcrossEveryKind() {
         [](Campaign &c) { c.leave(u"Bram"_qs); },
         [](Campaign &c) { c.comeBack(u"Bram"_qs); },
         [](Campaign &c) {
-            c.changeSettings({false, award::Rules::D20, award::Track::Medium});
+            c.changeSettings({award::Rules::D20, {}, false});
         },
         [](Campaign &c) { c.grant(grantOf(9000, only({u"Bram"_qs}))); },
     };
@@ -529,12 +653,12 @@ void TestCampaign::historyKeepsWhatWasGiven() {
     const ledger::Entry award = campaign.entries(2, 1).value(0);
     campaign.rename(u"Aria"_qs, u"Arya"_qs);
     campaign.levelUp(u"Bram"_qs, true);
-    campaign.changeSettings({false, award::Rules::Pathfinder, award::Track::Fast});
+    campaign.changeSettings({award::Rules::Pathfinder, award::Track::Fast, false});
     campaign.grant(grantOf(100, {}));
     const ledger::Entry later = campaign.entries(2, 1).value(0);
     QCOMPARE(later.shares, award.shares);
     QCOMPARE(later.shares,
-             (QList<ledger::Share>{{u"Aria"_qs, 3, 900, 0}, {u"Bram"_qs, 5, 750, 0}}));
+             (QList<ledger::Share>{{u"Aria"_qs, 3, 900, 0, 1}, {u"Bram"_qs, 5, 750, 0, 2}}));
     QCOMPARE(later.note, award.note);
     QCOMPARE(later.time, award.time);
 }
@@ -551,7 +675,7 @@ void TestCampaign::logInPages() {
     QCOMPARE(page.first().number, qint64(11));
     QCOMPARE(page.first().note, u"grant 8"_qs);
     QCOMPARE(page.first().shares,
-             (QList<ledger::Share>{{u"Aria"_qs, 1, 8, 0}, {u"Bram"_qs, 1, 8, 0}}));
+             (QList<ledger::Share>{{u"Aria"_qs, 1, 8, 0, 1}, {u"Bram"_qs, 1, 8, 0, 2}}));
     QCOMPARE(page.last().number, qint64(15));
     QCOMPARE(campaign.entries(23, 10).size(), 2);
     QCOMPARE(campaign.entries(25, 10).size(), 0);
@@ -572,7 +696,8 @@ void TestCampaign::logInPages() {
     QVERIFY(campaign.entriesBefore(1, 10).isEmpty());
     const ledger::Entry eleventh = campaign.entriesBefore(12, 1).value(0);
     QCOMPARE(eleventh.note, u"grant 8"_qs);
-    QCOMPARE(eleventh.shares, (QList<ledger::Share>{{u"Aria"_qs, 1, 8, 0}, {u"Bram"_qs, 1, 8, 0}}));
+    QCOMPARE(eleventh.shares,
+             (QList<ledger::Share>{{u"Aria"_qs, 1, 8, 0, 1}, {u"Bram"_qs, 1, 8, 0, 2}}));
 }
 
 void TestCampaign::readingAMissingFileCreatesNothing() {
@@ -594,6 +719,7 @@ void TestCampaign::readingAMissingFileCreatesNothing() {
 
 void TestCampaign::badInputOnANewCampaignCreatesNothing() {
     QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"sub"_qs));
     const QString file = dir.filePath(u"sub/new.brackenfold"_qs);
     Campaign campaign(file);
     QCOMPARE(given([&] { return campaign.add(u"Aria"_qs, 0); }), u"bad input"_qs);
@@ -607,6 +733,81 @@ void TestCampaign::badInputOnANewCampaignCreatesNothing() {
     QCOMPARE(QDir(dir.filePath(u"sub"_qs)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList{u"new.brackenfold"_qs});
     QCOMPARE(party(Campaign(file, Campaign::Missing::Refuse)), u"Aria 2 1000"_qs);
+}
+
+void TestCampaign::aNamedCampaignsFolderMustBeThere_data() {
+    QTest::addColumn<QString>("name");
+    // The folder the message names, or empty when the campaign is made.
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("a folder that is there") << u"c.brackenfold"_qs << QString() << QString();
+    QTest::newRow("a folder that is not there")
+        << u"nope/c.brackenfold"_qs << u"nope"_qs << u"does not exist"_qs;
+    QTest::newRow("a folder within a folder, neither there")
+        << u"nope/sub/c.brackenfold"_qs << u"nope/sub"_qs << u"does not exist"_qs;
+    QTest::newRow("a file where the folder would be")
+        << u"notes.txt/c.brackenfold"_qs << u"notes.txt"_qs << u"is not a folder"_qs;
+}
+
+// A mistyped folder makes no campaign: the first change of a named file whose folder is not
+// there is refused, naming the folder, and nothing is created.
+void TestCampaign::aNamedCampaignsFolderMustBeThere() {
+    QFETCH(QString, name);
+    QFETCH(QString, folder);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    {
+        QFile notes(dir.filePath(u"notes.txt"_qs));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+    }
+    const QString file = dir.filePath(name);
+    Campaign campaign(file);
+    if (folder.isEmpty()) {
+        campaign.add(u"Aria"_qs, 1);
+        QCOMPARE(party(Campaign(file, Campaign::Missing::Refuse)), u"Aria 1 0"_qs);
+        return;
+    }
+    try {
+        campaign.add(u"Aria"_qs, 1);
+        QFAIL("a campaign was made in a folder that is not there");
+    } catch (const Error &error) {
+        QCOMPARE(error.kind(), Error::Kind::FileProblem);
+        const QString expected = problem == u"is not a folder"
+                                     ? file + u": "_qs + dir.filePath(folder) +
+                                           u" is not a folder; nothing was created"_qs
+                                     : file + u": the folder "_qs + dir.filePath(folder) +
+                                           u" does not exist; nothing was created"_qs;
+        QCOMPARE(error.message(), expected);
+    }
+    QVERIFY(!campaign.exists());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
+             QStringList{u"notes.txt"_qs});
+}
+
+// The campaign a user has without naming one goes into the data folder, made when it is
+// not there yet, as on a new machine.
+void TestCampaign::theDataFolderIsMadeByTheFirstChange() {
+    QTemporaryDir dir;
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    const QByteArray named = qgetenv("BRACKENFOLD_CAMPAIGN");
+    qputenv("XDG_DATA_HOME", dir.filePath(u"data"_qs).toLocal8Bit());
+    qunsetenv("BRACKENFOLD_CAMPAIGN");
+    const QString path = Campaign::defaultPath();
+    bool made = false;
+    try {
+        Campaign campaign(path);
+        campaign.add(u"Aria"_qs, 1);
+        made = true;
+    } catch (const Error &error) {
+        qWarning() << error.message();
+    }
+    qputenv("XDG_DATA_HOME", dataHome);
+    if (!named.isEmpty())
+        qputenv("BRACKENFOLD_CAMPAIGN", named);
+    QCOMPARE(path, dir.filePath(u"data/Brackenfold/campaign.brackenfold"_qs));
+    QVERIFY(made);
+    QCOMPARE(party(Campaign(path, Campaign::Missing::Refuse)), u"Aria 1 0"_qs);
 }
 
 void TestCampaign::upgradeFromTheFirstVersion() {
@@ -626,13 +827,13 @@ void TestCampaign::upgradeFromTheFirstVersion() {
     QCOMPARE(award.note, u"the ogre at the ford"_qs);
     QCOMPARE(award.time, QDateTime(QDate(2026, 3, 1), QTime(22, 30), Qt::UTC));
     QCOMPARE(award.shares,
-             (QList<ledger::Share>{{u"Aria"_qs, 1, 2999, 1001}, {u"Bram"_qs, 3, 1200, 0}}));
+             (QList<ledger::Share>{{u"Aria"_qs, 1, 2999, 1001, 1}, {u"Bram"_qs, 3, 1200, 0, 2}}));
     QVERIFY(campaign.entries(4, 1).value(0).undone);
-    campaign.changeSettings({false, award::Rules::Pathfinder, award::Track::Slow});
+    campaign.changeSettings({award::Rules::Pathfinder, award::Track::Slow, false});
     // Bram, level 3: level 4 on the slow track.
     QCOMPARE(campaign.characters().at(1).nextLevelXp, std::optional<qint64>(14000));
     RawFile raw(file);
-    QCOMPARE(raw.value(u"PRAGMA user_version"_qs), u"3"_qs);
+    QCOMPARE(raw.value(u"PRAGMA user_version"_qs), u"4"_qs);
     QCOMPARE(raw.value(u"PRAGMA integrity_check"_qs), u"ok"_qs);
     // Level 2 is at 3000 XP on Pathfinder's slow track.
     QCOMPARE(partyOfAFreshCopy(file), u"Aria 1 2999, Bram 3 4450"_qs);
@@ -709,7 +910,7 @@ void TestCampaign::upgradeByTheFirstChange() {
     QCOMPARE(party(campaign), partyAfter);
     {
         RawFile raw(file);
-        QCOMPARE(raw.value(u"PRAGMA user_version"_qs), u"3"_qs);
+        QCOMPARE(raw.value(u"PRAGMA user_version"_qs), u"4"_qs);
         QCOMPARE(raw.value(u"PRAGMA integrity_check"_qs), u"ok"_qs);
     }
     QCOMPARE(partyOfAFreshCopy(file), partyAfter);
@@ -833,15 +1034,87 @@ void TestCampaign::badFiles() {
              QStringList{u"bad.brackenfold"_qs});
 }
 
+void TestCampaign::statisticsOfSQLiteItself_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("accepted");
+
+    // SQLite refuses tables of its own names unless the schema is made writable, as a
+    // browser built with sqlite_stat4 (which Debian's SQLite lacks) does not need to.
+    const QString writable = u"PRAGMA writable_schema = ON; "_qs;
+    QTest::newRow("sqlite_stat1 left by a database browser's ANALYZE") << u"ANALYZE"_qs << true;
+    QTest::newRow("sqlite_stat1 whose figures say nothing true")
+        << u"ANALYZE; UPDATE sqlite_stat1 SET stat = 'many rows'"_qs << true;
+    QTest::newRow("sqlite_stat4 as SQLite makes it")
+        << writable + u"CREATE TABLE sqlite_stat4(tbl,idx,neq,nlt,ndlt,sample); "
+                      "PRAGMA writable_schema = OFF; "
+                      "INSERT INTO sqlite_stat4 VALUES ('shares', 'shares_by_entry', '1 1', '0 0', "
+                      "'0 0', x'0201')"_qs
+        << true;
+    QTest::newRow("sqlite_stat1 of a shape SQLite never makes")
+        << writable + u"CREATE TABLE sqlite_stat1(tbl,idx,stat,extra)"_qs << false;
+    QTest::newRow("another program's table under a name like SQLite's own")
+        << writable + u"CREATE TABLE sqlite_notes(text)"_qs << false;
+    QTest::newRow("a view beside SQLite's statistics")
+        << u"ANALYZE; CREATE VIEW everything AS SELECT * FROM entries"_qs << false;
+}
+
+// A campaign opened in a database browser: what SQLite itself keeps for its query planner
+// leaves the campaign ours, and the ledger never writes it; anything else added is refused.
+void TestCampaign::statisticsOfSQLiteItself() {
+    QFETCH(QString, sql);
+    QFETCH(bool, accepted);
+    const QString file = newFile();
+    {
+        Campaign made(file);
+        made.add(u"Aria"_qs, 3);
+        made.grant(grantOf(100, {}));
+    }
+    {
+        RawFile raw(file);
+        for (const QString &statement : sql.split(u"; "_qs))
+            QVERIFY2(raw.exec(statement), qPrintable(statement));
+    }
+    const auto statistics = [&file] {
+        RawFile raw(file);
+        return raw.value(u"SELECT group_concat(quote(tbl) || quote(idx) || quote(stat)) "
+                         "FROM sqlite_stat1"_qs) +
+               u' ' +
+               raw.value(u"SELECT group_concat(quote(tbl) || quote(idx) || quote(sample)) "
+                         "FROM sqlite_stat4"_qs);
+    };
+    const QString statisticsBefore = statistics();
+    const QByteArray before = digestOf(file);
+    if (!accepted) {
+        try {
+            Campaign(file).grant(grantOf(5, {}));
+            QFAIL("a campaign with another program's object was written");
+        } catch (const Error &error) {
+            QCOMPARE(error.kind(), Error::Kind::FileProblem);
+            QVERIFY2(error.message().contains(u"its tables are not ours"_qs),
+                     qPrintable(error.message()));
+        }
+        QCOMPARE(digestOf(file), before);
+        return;
+    }
+    QCOMPARE(partyOfAFreshCopy(file), u"Aria 3 3100"_qs);
+    Campaign campaign(file);
+    campaign.grant(grantOf(5, {}));
+    campaign.undo();
+    campaign.redo();
+    QCOMPARE(party(campaign), u"Aria 3 3105"_qs);
+    QCOMPARE(statistics(), statisticsBefore);
+    QCOMPARE(RawFile(file).value(u"PRAGMA integrity_check"_qs), u"ok"_qs);
+    QCOMPARE(partyOfAFreshCopy(file), u"Aria 3 3105"_qs);
+}
+
 void TestCampaign::rowsTheLedgerNeverWrites_data() {
     QTest::addColumn<QString>("sql");
-    // Whether the file is refused on opening, where every row is checked once for each state
-    // of the file; and, by a campaign already open when the file was edited, whether the
-    // party (and so every change) is refused, and whether the log is.
-    QTest::addColumn<bool>("openingRefused");
+    // Every such file is refused by every opening and every change. A campaign already open
+    // when the file was edited reads only what it reads: whether its reading of the party
+    // is refused, and whether its reading of the log is.
     QTest::addColumn<bool>("partyRefused");
     QTest::addColumn<bool>("logRefused");
-    // The version of the file: the second sums the shares for the party, the third reads
+    // The version of the file: the second sums the shares for the party, the later ones read
     // each character's standing.
     QTest::addColumn<int>("version");
 
@@ -849,118 +1122,117 @@ void TestCampaign::rowsTheLedgerNeverWrites_data() {
     // at level 3; entry 3 grants each 100 XP. Each stands at entry 3 with 3100 XP.
     QTest::newRow("a share at level 99")
         << u"UPDATE shares SET level = 99 WHERE entry = 3 AND character = 1"_qs << true << true
-        << true << 3;
+        << 4;
     QTest::newRow("a share at level 0")
-        << u"UPDATE shares SET level = 0 WHERE entry = 3 AND character = 1"_qs << true << true
-        << true << 3;
+        << u"UPDATE shares SET level = 0 WHERE entry = 3 AND character = 1"_qs << true << true << 4;
     QTest::newRow("a share at level -5")
         << u"UPDATE shares SET level = -5 WHERE entry = 3 AND character = 1"_qs << true << true
-        << true << 3;
+        << 4;
     QTest::newRow("a level that is text")
         << u"UPDATE shares SET level = 'abc' WHERE entry = 3 AND character = 1"_qs << true << true
-        << true << 3;
+        << 4;
     QTest::newRow("a level that is not whole")
         << u"UPDATE shares SET level = 2.5 WHERE entry = 3 AND character = 1"_qs << true << true
-        << true << 3;
+        << 4;
     QTest::newRow("a level out of range in an earlier share")
-        << u"UPDATE shares SET level = 99 WHERE entry = 1"_qs << true << false << true << 3;
+        << u"UPDATE shares SET level = 99 WHERE entry = 1"_qs << false << true << 4;
     QTest::newRow("a share of nearly the most negative integer")
-        << u"UPDATE shares SET xp = -9223372036854775807 WHERE entry = 3"_qs << true << true << true
-        << 2;
+        << u"UPDATE shares SET xp = -9223372036854775807 WHERE entry = 3"_qs << true << true << 2;
     QTest::newRow("shares whose sum would overflow")
         << u"UPDATE shares SET xp = 9000000000000000000 WHERE character = 1"_qs << true << true
-        << true << 2;
+        << 2;
     QTest::newRow("a total below 0 from shares each within bounds")
-        << u"UPDATE shares SET xp = -5000 WHERE entry = 3 AND character = 1"_qs << false << true
-        << false << 2;
+        << u"UPDATE shares SET xp = -5000 WHERE entry = 3 AND character = 1"_qs << true << false
+        << 2;
     QTest::newRow("XP that is text")
         << u"UPDATE shares SET xp = 'lots' WHERE entry = 3 AND character = 1"_qs << true << true
-        << true << 2;
+        << 2;
     QTest::newRow("withheld XP below 0")
-        << u"UPDATE shares SET withheld = -1 WHERE entry = 3 AND character = 1"_qs << true << false
-        << true << 3;
+        << u"UPDATE shares SET withheld = -1 WHERE entry = 3 AND character = 1"_qs << false << true
+        << 4;
     QTest::newRow("in the party neither yes nor no")
-        << u"UPDATE shares SET in_party = 2 WHERE entry = 3 AND character = 1"_qs << true << true
-        << false << 3;
+        << u"UPDATE shares SET in_party = 2 WHERE entry = 3 AND character = 1"_qs << true << false
+        << 4;
     QTest::newRow("a name with a terminal escape and a line break")
         << u"UPDATE shares SET name = char(27) || '[31mEvil' || char(10) || 'X' "
            "WHERE character = 1"_qs
-        << false << true << true << 3;
+        << true << true << 4;
     QTest::newRow("a name that turns the writing direction")
-        << u"UPDATE shares SET name = 'Ar' || char(8238) || 'ia' WHERE character = 1"_qs << false
-        << true << true << 3;
+        << u"UPDATE shares SET name = 'Ar' || char(8238) || 'ia' WHERE character = 1"_qs << true
+        << true << 4;
     QTest::newRow("an empty name")
-        << u"UPDATE shares SET name = '' WHERE character = 1"_qs << false << true << true << 3;
+        << u"UPDATE shares SET name = '' WHERE character = 1"_qs << true << true << 4;
     QTest::newRow("a name stored as bytes")
-        << u"UPDATE shares SET name = x'41726961' WHERE character = 1"_qs << true << true << true
-        << 3;
+        << u"UPDATE shares SET name = x'41726961' WHERE character = 1"_qs << true << true << 4;
     QTest::newRow("two characters of one name")
-        << u"UPDATE shares SET name = 'BRAM' WHERE character = 1"_qs << false << true << false << 3;
+        << u"UPDATE shares SET name = 'BRAM' WHERE character = 1"_qs << true << false << 4;
     QTest::newRow("a kind the ledger does not know")
-        << u"UPDATE entries SET kind = 'feast' WHERE number = 3"_qs << true << false << true << 3;
+        << u"UPDATE entries SET kind = 'feast' WHERE number = 3"_qs << false << true << 4;
     QTest::newRow("an undone mark neither yes nor no")
-        << u"UPDATE entries SET undone = 2 WHERE number = 3"_qs << true << false << true << 3;
+        << u"UPDATE entries SET undone = 2 WHERE number = 3"_qs << false << true << 4;
     QTest::newRow("an undo of an entry that is not there")
-        << u"INSERT INTO entries VALUES (4, '2026-01-01T00:00:00Z', 'undo', 'x', 0, 99)"_qs << true
-        << false << false << 3;
+        << u"INSERT INTO entries VALUES (4, '2026-01-01T00:00:00Z', 'undo', 'x', 0, 99)"_qs << false
+        << false << 4;
     QTest::newRow("a share of an entry that is not there")
-        << u"UPDATE shares SET entry = 99 WHERE entry = 3 AND character = 1"_qs << true << false
-        << false << 2;
+        << u"UPDATE shares SET entry = 99 WHERE entry = 3 AND character = 1"_qs << false << false
+        << 2;
     QTest::newRow("a character who never joined")
-        << u"INSERT INTO shares VALUES (3, 7, 'Cyn', 1, 0, 0, 1)"_qs << true << false << false << 3;
+        << u"INSERT INTO shares VALUES (3, 7, 'Cyn', 1, 0, 0, 1)"_qs << false << true << 4;
     QTest::newRow("a joining undone under shares that stand")
-        << u"UPDATE entries SET undone = 1 WHERE number = 1"_qs << true << false << false << 3;
+        << u"UPDATE entries SET undone = 1 WHERE number = 1"_qs << false << false << 4;
     QTest::newRow("rules the program does not know")
         << u"INSERT INTO entries VALUES (4, '2026-01-01T00:00:00Z', 'settings', 'x', 0, NULL); "
            "INSERT INTO settings VALUES (4, 1, 'gurps', 'medium')"_qs
-        << true << true << false << 3;
+        << true << false << 4;
     QTest::newRow("one level at a time neither on nor off")
         << u"INSERT INTO entries VALUES (4, '2026-01-01T00:00:00Z', 'settings', 'x', 0, NULL); "
            "INSERT INTO settings VALUES (4, 7, 'd20', 'medium')"_qs
-        << true << true << false << 3;
+        << true << false << 4;
     QTest::newRow("settings of an entry that is not a change of settings")
-        << u"INSERT INTO settings VALUES (3, 1, 'd20', 'medium')"_qs << true << false << false << 3;
+        << u"INSERT INTO settings VALUES (3, 1, 'd20', 'medium')"_qs << false << false << 4;
+    QTest::newRow("a time in another form than the ledger writes")
+        << u"UPDATE entries SET time = '2026-03-01T21:00:00+02:00' WHERE number = 3"_qs << false
+        << true << 4;
+    QTest::newRow("a name with a terminal escape in an earlier share")
+        << u"UPDATE shares SET name = char(27) || '[31mAria' WHERE entry = 1"_qs << false << true
+        << 4;
     QTest::newRow("a time that is not a time")
-        << u"UPDATE entries SET time = 'yesterday' WHERE number = 3"_qs << false << false << true
-        << 3;
+        << u"UPDATE entries SET time = 'yesterday' WHERE number = 3"_qs << false << true << 4;
     QTest::newRow("a note with a terminal escape")
-        << u"UPDATE entries SET note = char(27) || '[2J' WHERE number = 3"_qs << false << false
-        << true << 3;
+        << u"UPDATE entries SET note = char(27) || '[2J' WHERE number = 3"_qs << false << true << 4;
     QTest::newRow("a standing with one XP too many")
-        << u"UPDATE standings SET xp = 3101 WHERE character = 1"_qs << true << false << false << 3;
+        << u"UPDATE standings SET xp = 3101 WHERE character = 1"_qs << false << false << 4;
     QTest::newRow("a standing whose latest share is an earlier one")
-        << u"UPDATE standings SET latest = 1 WHERE character = 1"_qs << true << false << false << 3;
+        << u"UPDATE standings SET latest = 1 WHERE character = 1"_qs << false << false << 4;
     QTest::newRow("a standing whose latest entry holds no share of theirs")
-        << u"UPDATE standings SET latest = 2 WHERE character = 1"_qs << true << true << false << 3;
+        << u"UPDATE standings SET latest = 2 WHERE character = 1"_qs << true << false << 4;
     QTest::newRow("a standing whose latest entry is text")
-        << u"UPDATE standings SET latest = 'three' WHERE character = 1"_qs << true << true << false
-        << 3;
+        << u"UPDATE standings SET latest = 'three' WHERE character = 1"_qs << true << false << 4;
     QTest::newRow("a standing whose XP is text")
-        << u"UPDATE standings SET xp = 'lots' WHERE character = 1"_qs << true << true << false << 3;
+        << u"UPDATE standings SET xp = 'lots' WHERE character = 1"_qs << true << false << 4;
     QTest::newRow("a standing whose XP is not whole")
-        << u"UPDATE standings SET xp = 3100.5 WHERE character = 1"_qs << true << true << false << 3;
+        << u"UPDATE standings SET xp = 3100.5 WHERE character = 1"_qs << true << false << 4;
     QTest::newRow("a standing beyond any total the ledger keeps")
-        << u"UPDATE standings SET xp = 2000000000000000 WHERE character = 1"_qs << true << true
-        << false << 3;
+        << u"UPDATE standings SET xp = 2000000000000000 WHERE character = 1"_qs << true << false
+        << 4;
     QTest::newRow("a character's standing missing")
-        << u"DELETE FROM standings WHERE character = 2"_qs << true << false << false << 3;
+        << u"DELETE FROM standings WHERE character = 2"_qs << false << false << 4;
     QTest::newRow("a standing of a character whose every share is undone")
         << u"INSERT INTO entries VALUES (4, '2026-01-01T00:00:00Z', 'add', 'x', 1, NULL); "
            "INSERT INTO shares VALUES (4, 4, 'Cyn', 1, 0, 0, 1); "
            "INSERT INTO standings VALUES (4, 4, 0)"_qs
-        << true << false << false << 3;
+        << false << false << 4;
     QTest::newRow("a standing of no character at all")
-        << u"INSERT INTO standings VALUES (7, 3, 0)"_qs << true << true << false << 3;
+        << u"INSERT INTO standings VALUES (7, 3, 0)"_qs << true << false << 4;
     // Shares and standings agree, each share within bounds, on a total no change could make.
     QTest::newRow("a total below 0 kept in the standings too")
         << u"UPDATE shares SET xp = -5000 WHERE entry = 3 AND character = 1; "
            "UPDATE standings SET xp = -2000 WHERE character = 1"_qs
-        << false << true << false << 3;
+        << true << false << 4;
 }
 
 void TestCampaign::rowsTheLedgerNeverWrites() {
     QFETCH(QString, sql);
-    QFETCH(bool, openingRefused);
     QFETCH(bool, partyRefused);
     QFETCH(bool, logRefused);
     QFETCH(int, version);
@@ -996,19 +1268,22 @@ void TestCampaign::rowsTheLedgerNeverWrites() {
     }
     const QByteArray before = digestOf(file);
     QCOMPARE(refused([&] { open.characters(); }), expected(partyRefused));
+    QCOMPARE(refused([&] { open.previewAward(awardOf(1, 1)); }), expected(partyRefused));
     QCOMPARE(refused([&] { open.entries(0, 100); }), expected(logRefused));
-    QCOMPARE(refused([&] { open.exported(ledger::ExportFormat::Csv); }), expected(logRefused));
-    if (partyRefused) {
-        QCOMPARE(refused([&] { open.award(awardOf(1, 1)); }), u"refused"_qs);
-        QCOMPARE(refused([&] { open.add(u"Cyn"_qs, 1); }), u"refused"_qs);
-        QCOMPARE(refused([&] { open.levelUp(u"Bram"_qs, true); }), u"refused"_qs);
-        QCOMPARE(digestOf(file), before);
-    }
-    if (openingRefused) {
-        QCOMPARE(refused([&] { Campaign(file, Campaign::Missing::Refuse); }), u"refused"_qs);
-        QCOMPARE(refused([&] { Campaign(file).grant(grantOf(1, {})); }), u"refused"_qs);
-        QCOMPARE(digestOf(file), before);
-    }
+    // An export reads the party as well as the log.
+    QCOMPARE(refused([&] { open.exported(ledger::ExportFormat::Csv); }),
+             expected(partyRefused || logRefused));
+    // Whatever part of the file a change reads, it writes nothing into an altered one.
+    QCOMPARE(refused([&] { open.award(awardOf(1, 1)); }), u"refused"_qs);
+    QCOMPARE(refused([&] { open.grant(grantOf(1, {})); }), u"refused"_qs);
+    QCOMPARE(refused([&] { open.add(u"Cyn"_qs, 1); }), u"refused"_qs);
+    QCOMPARE(refused([&] { open.levelUp(u"Bram"_qs, true); }), u"refused"_qs);
+    QCOMPARE(refused([&] { open.undo(); }), u"refused"_qs);
+    QCOMPARE(digestOf(file), before);
+    // Every command opens the file anew: each is refused alike.
+    QCOMPARE(refused([&] { Campaign(file, Campaign::Missing::Refuse); }), u"refused"_qs);
+    QCOMPARE(refused([&] { Campaign(file).grant(grantOf(1, {})); }), u"refused"_qs);
+    QCOMPARE(digestOf(file), before);
 }
 
 void TestCampaign::readingLeavesTheFileAsItWas_data() {
@@ -1069,7 +1344,7 @@ void TestCampaign::readingLeavesTheFileAsItWas() {
     Campaign campaign(file);
     campaign.grant(grantOf(1, {}));
     RawFile raw(file);
-    QCOMPARE(raw.value(u"PRAGMA user_version"_qs), u"3"_qs);
+    QCOMPARE(raw.value(u"PRAGMA user_version"_qs), u"4"_qs);
     QCOMPARE(raw.value(u"PRAGMA journal_mode"_qs), u"delete"_qs);
     QCOMPARE(raw.value(u"PRAGMA integrity_check"_qs), u"ok"_qs);
 }
@@ -1189,9 +1464,10 @@ void TestCampaign::changedElsewhere() {
     QCOMPARE(party(window), u"Aria 1 20"_qs);
 }
 
-// A change notes the file it leaves as whole only when nothing else wrote to the file since
-// it was last found whole: another program's edit in between is checked at the next opening.
-void TestCampaign::aChangeVouchesOnlyForWhatItSaw() {
+// A change checks a file that another program wrote since it was last found whole: an
+// altered one is refused and left as it was, a sound one is changed and the state it leaves
+// noted as whole.
+void TestCampaign::aChangeChecksWhatAnotherProgramWrote() {
     const QString file = newFile();
     Campaign(file).add(u"Aria"_qs, 1);
     Campaign window(file);
@@ -1200,7 +1476,16 @@ void TestCampaign::aChangeVouchesOnlyForWhatItSaw() {
         RawFile raw(file);
         QVERIFY(raw.exec(u"UPDATE standings SET xp = xp + 5"_qs));
     }
-    window.grant(grantOf(10, {}));
+    const QByteArray altered = digestOf(file);
+    try {
+        window.grant(grantOf(10, {}));
+        QFAIL("a change went into an altered file");
+    } catch (const Error &error) {
+        QCOMPARE(error.kind(), Error::Kind::FileProblem);
+        QVERIFY2(error.message().contains(u"standing does not match their shares"_qs),
+                 qPrintable(error.message()));
+    }
+    QCOMPARE(digestOf(file), altered);
     const std::optional<ledger::verified::Stamp> left = ledger::verified::stampOf(file);
     QVERIFY(left);
     QVERIFY(!ledger::verified::isKnown(file, *left));
@@ -1212,6 +1497,15 @@ void TestCampaign::aChangeVouchesOnlyForWhatItSaw() {
         QVERIFY2(error.message().contains(u"standing does not match their shares"_qs),
                  qPrintable(error.message()));
     }
+    {
+        RawFile raw(file);
+        QVERIFY(raw.exec(u"UPDATE standings SET xp = xp - 5"_qs));
+    }
+    window.grant(grantOf(10, {}));
+    QCOMPARE(party(window), u"Aria 1 10"_qs);
+    const std::optional<ledger::verified::Stamp> mended = ledger::verified::stampOf(file);
+    QVERIFY(mended);
+    QVERIFY(ledger::verified::isKnown(file, *mended));
     // Without anyone else's edit, the file a change leaves is noted as whole, as before.
     const QString clean = newFile();
     Campaign(clean).add(u"Bram"_qs, 1);
@@ -1263,7 +1557,7 @@ void TestCampaign::readingsFollowEveryChange_data() {
         << u"Aria 1 50, Bram 3 3000 left"_qs << u"Aria +300 = 350"_qs;
     QTest::newRow("rules changed in another program apply to the next preview")
         << ChangeSeen([](Campaign &, Campaign &other) {
-               other.changeSettings({false, award::Rules::Pathfinder, award::Track::Medium});
+               other.changeSettings({award::Rules::Pathfinder, award::Track::Medium, false});
            })
         << unchangedParty << u"Aria +200 = 250, Bram +200 = 3200"_qs;
     QTest::newRow("an undo in another program")
@@ -1297,7 +1591,7 @@ void TestCampaign::readingsFollowEveryChange_data() {
         << unchangedParty << unchangedPreview;
     QTest::newRow("rules changed in the window itself")
         << ChangeSeen([](Campaign &window, Campaign &) {
-               window.changeSettings({false, award::Rules::Pathfinder, award::Track::Medium});
+               window.changeSettings({award::Rules::Pathfinder, award::Track::Medium, false});
            })
         << unchangedParty << u"Aria +200 = 250, Bram +200 = 3200"_qs;
     QTest::newRow("one change here and one elsewhere, each read after")
@@ -1308,11 +1602,16 @@ void TestCampaign::readingsFollowEveryChange_data() {
            })
         << u"Aria 1 70, Bram 3 3020"_qs << u"Aria +150 = 220, Bram +150 = 3170"_qs;
     // The undo marks its entry and writes its own before reading back an entry whose time
-    // another program spoilt: the whole change is rolled back, and nothing of it is shown.
+    // another program spoilt, in a state noted as whole as a check that missed it would leave
+    // it: the whole change is rolled back, and nothing of it is shown.
     QTest::newRow("an undo that fails after writing leaves the readings as they were")
         << ChangeSeen([](Campaign &window, Campaign &) {
                QVERIFY(RawFile(window.path())
                            .exec(u"UPDATE entries SET time = 'not a time' WHERE number = 3"_qs));
+               const std::optional<ledger::verified::Stamp> spoilt =
+                   ledger::verified::stampOf(window.path());
+               QVERIFY(spoilt);
+               ledger::verified::remember(window.path(), *spoilt);
                QCOMPARE(party(window), u"Aria 1 50, Bram 3 3000"_qs);
                try {
                    window.undo();
@@ -1389,40 +1688,82 @@ void TestCampaign::exports() {
     campaign.add(u"Bram|*x*"_qs, 2);
     campaign.grant(grantOf(5, {}, false, u"line, with a comma"_qs));
     campaign.undo();
+    campaign.award(awardOf(3, 2));
+    campaign.changeSettings({award::Rules::Pathfinder, {}, {}});
+    campaign.award(awardOf(12, 2));
+    campaign.rename(u"Bram|*x*"_qs, u"Bran"_qs);
 
+    // Each share beside the character's id and name now; what an award was for with it.
     const QString csv = campaign.exported(ledger::ExportFormat::Csv);
     const QStringList rows = csv.split(u"\r\n"_qs);
-    QCOMPARE(rows.size(), 7);
-    QCOMPARE(rows.at(0), u"number,time,kind,note,undone,name,level,xp,withheld"_qs);
-    QVERIFY2(rows.at(1).endsWith(u",add,\"Aria \"\"the Bold\"\", Jr joins at level 1\",no,"
-                                 "\"Aria \"\"the Bold\"\", Jr\",1,0,0"_qs),
-             qPrintable(rows.at(1)));
-    QVERIFY2(rows.at(3).endsWith(u",grant,\"line, with a comma\",yes,\"Aria \"\"the Bold\"\", "
-                                 "Jr\",1,5,0"_qs),
-             qPrintable(rows.at(3)));
-    QVERIFY2(rows.at(5).contains(u",undo,undid entry 3 (grant),no,,,,"_qs), qPrintable(rows.at(5)));
-    QCOMPARE(rows.at(6), QString());
+    QCOMPARE(rows.size(), 13);
+    QCOMPARE(rows.at(0),
+             u"number,time,kind,note,undone,fought,id,name,current_name,level,xp,withheld"_qs);
+    QVERIFY2(
+        rows.at(1).endsWith(u",add,\"Aria \"\"the Bold\"\", Jr joins at level 1\",no,,1,"
+                            "\"Aria \"\"the Bold\"\", Jr\",\"Aria \"\"the Bold\"\", Jr\",1,0,0"_qs),
+        qPrintable(rows.at(1)));
+    QVERIFY2(rows.at(4).endsWith(u",grant,\"line, with a comma\",yes,,2,Bram|*x*,Bran,2,5,0"_qs),
+             qPrintable(rows.at(4)));
+    QVERIFY2(rows.at(5).contains(u",undo,undid entry 3 (grant),no,,,,,,,"_qs),
+             qPrintable(rows.at(5)));
+    QVERIFY2(rows.at(7).contains(u",award,,no,\"2 × CR 3, EL 5\",2,Bram|*x*,Bran,2,"_qs),
+             qPrintable(rows.at(7)));
+    QVERIFY2(
+        rows.at(10).contains(u",award,,no,\"2 × CR 12, CR 14 encounter\",2,Bram|*x*,Bran,2,"_qs),
+        qPrintable(rows.at(10)));
+    QVERIFY2(rows.at(11).endsWith(u",rename,Bram|*x* is now Bran,no,,2,Bran,Bran,2,0,0"_qs),
+             qPrintable(rows.at(11)));
+    QCOMPARE(rows.at(12), QString());
 
     const QJsonObject json =
         QJsonDocument::fromJson(campaign.exported(ledger::ExportFormat::Json).toUtf8()).object();
+    QCOMPARE(json.keys(), (QStringList{u"characters"_qs, u"entries"_qs, u"settings"_qs}));
+    QCOMPARE(json.value(u"settings").toObject(), (QJsonObject{{u"rules"_qs, u"pathfinder"_qs},
+                                                              {u"track"_qs, u"medium"_qs},
+                                                              {u"one_level_at_a_time"_qs, false}}));
+    const QJsonObject bran = json.value(u"characters").toArray().at(1).toObject();
+    QCOMPARE(bran.keys(),
+             (QStringList{u"id"_qs, u"in_party"_qs, u"level"_qs, u"name"_qs, u"next_level_xp"_qs,
+                          u"ready"_qs, u"to_next_level"_qs, u"xp"_qs}));
+    QCOMPARE(bran.value(u"id").toInt(), 2);
+    QCOMPARE(bran.value(u"name").toString(), u"Bran"_qs);
     const QJsonArray entries = json.value(u"entries").toArray();
-    QCOMPARE(entries.size(), 4);
+    QCOMPARE(entries.size(), 8);
     const QJsonObject grant = entries.at(2).toObject();
     QCOMPARE(grant.value(u"number").toInt(), 3);
     QCOMPARE(grant.value(u"kind").toString(), u"grant"_qs);
     QVERIFY(grant.value(u"undone").toBool());
     QVERIFY(grant.value(u"time").toString().endsWith(u'Z'));
-    QCOMPARE(
-        grant.value(u"shares").toArray().at(1).toObject(),
-        (QJsonObject{
-            {u"name"_qs, u"Bram|*x*"_qs}, {u"level"_qs, 2}, {u"xp"_qs, 5}, {u"withheld"_qs, 0}}));
+    QVERIFY(!grant.contains(u"groups"));
+    QCOMPARE(grant.value(u"shares").toArray().at(1).toObject(),
+             (QJsonObject{{u"id"_qs, 2},
+                          {u"name"_qs, u"Bram|*x*"_qs},
+                          {u"level"_qs, 2},
+                          {u"xp"_qs, 5},
+                          {u"withheld"_qs, 0}}));
+    const QJsonObject d20 = entries.at(4).toObject();
+    QCOMPARE(d20.value(u"rules").toString(), u"d20"_qs);
+    QCOMPARE(d20.value(u"groups").toArray(),
+             (QJsonArray{QJsonObject{{u"cr"_qs, u"3"_qs}, {u"count"_qs, 2}}}));
+    QCOMPARE(d20.value(u"encounter_level").toInt(), 5);
+    QVERIFY(!d20.contains(u"encounter_cr"));
+    const QJsonObject pathfinder = entries.at(6).toObject();
+    QCOMPARE(pathfinder.value(u"rules").toString(), u"pathfinder"_qs);
+    QCOMPARE(pathfinder.value(u"groups").toArray(),
+             (QJsonArray{QJsonObject{{u"cr"_qs, u"12"_qs}, {u"count"_qs, 2}}}));
+    QCOMPARE(pathfinder.value(u"encounter_cr").toString(), u"14"_qs);
+    QVERIFY(!pathfinder.contains(u"encounter_level"));
 
     const QString markdown = campaign.exported(ledger::ExportFormat::Markdown);
-    QVERIFY(markdown.startsWith(u"## Party\n"_qs));
-    QVERIFY2(markdown.contains(u"| Bram\\|\\*x\\* | 2 | 1000 | 3000 | 2000 |  |"_qs),
-             qPrintable(markdown));
+    QVERIFY(markdown.startsWith(
+        u"## Party\n\n| Name | Level | XP | Next level | Needed | Status |\n"_qs));
+    QVERIFY2(markdown.contains(u"\n| Bran | 2 | "_qs), qPrintable(markdown));
     QVERIFY(markdown.contains(u"\n## Log\n"_qs));
+    QVERIFY(markdown.contains(u"| Kind | Note | Fought | Shares |"_qs));
     QVERIFY(markdown.contains(u"~~grant~~ (undone)"_qs));
+    QVERIFY2(markdown.contains(u"| award |  | 2 × CR 3, EL 5 | Aria"_qs), qPrintable(markdown));
+    QVERIFY2(markdown.contains(u"Bram\\|\\*x\\* (level 2): 5 XP"_qs), qPrintable(markdown));
 }
 
 void TestCampaign::notesOverSeveralLines() {
@@ -1431,15 +1772,70 @@ void TestCampaign::notesOverSeveralLines() {
     campaign.grant(grantOf(5, {}, false, u"the ford\r\nthe ogre\tasleep"_qs));
     QCOMPARE(campaign.entries(1, 1).value(0).note, u"the ford\nthe ogre\tasleep"_qs);
     QVERIFY2(campaign.exported(ledger::ExportFormat::Csv)
-                 .contains(u",grant,\"the ford\nthe ogre\tasleep\",no,Aria,"_qs),
+                 .contains(u",grant,\"the ford\nthe ogre\tasleep\",no,,1,Aria,Aria,"_qs),
              qPrintable(campaign.exported(ledger::ExportFormat::Csv)));
     const QString markdown = campaign.exported(ledger::ExportFormat::Markdown);
-    QVERIFY2(markdown.contains(u"| grant | the ford<br>the ogre asleep | Aria"_qs),
+    QVERIFY2(markdown.contains(u"| grant | the ford<br>the ogre asleep |  | Aria"_qs),
              qPrintable(markdown));
     QCOMPARE(given([&] { return campaign.grant(grantOf(5, {}, false, u"red\x1b[31m"_qs)); }),
              u"bad input"_qs);
     QCOMPARE(given([&] { return campaign.grant(grantOf(5, {}, false, u"a\u2028b"_qs)); }),
              u"bad input"_qs);
+    // Invisible formatting that an earlier version let into a note is the campaign's own.
+    QVERIFY(
+        RawFile(campaign.path())
+            .exec(u"UPDATE entries SET note = 'paid' || char(8238) || 'evil' WHERE number = 2"_qs));
+    QCOMPARE(partyOfAFreshCopy(campaign.path()), u"Aria 1 5"_qs);
+    QCOMPARE(Campaign(campaign.path()).entries(1, 1).value(0).note, u"paid\u202eevil"_qs);
+}
+
+void TestCampaign::hiddenTextInNotes_data() {
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("a change of writing direction")
+        << u"paid in full\u202e!lla"_qs << u"bad input"_qs;
+    QTest::newRow("a zero-width space") << u"the\u200bford"_qs << u"bad input"_qs;
+    QTest::newRow("a byte-order mark before the note") << u"\ufeffthe ford"_qs << u"bad input"_qs;
+    QTest::newRow("a byte-order mark after the note") << u"the ford\ufeff"_qs << u"bad input"_qs;
+    QTest::newRow("a soft hyphen") << u"fire\u00adball"_qs << u"bad input"_qs;
+    QTest::newRow("a terminal escape, as before") << u"red\x1b[31m"_qs << u"bad input"_qs;
+    QTest::newRow("an emoji joined by a zero-width joiner is kept")
+        << u"\U0001f469\u200d\U0001f680 saved us"_qs << u"\U0001f469\u200d\U0001f680 saved us"_qs;
+    QTest::newRow("accents and other scripts are kept")
+        << u"Ærin's \u6625 feast"_qs << u"Ærin's \u6625 feast"_qs;
+}
+
+// What would hide text or turn it around is refused in a note, as in a name; the two joiners
+// that scripts and emoji need are kept. Awards and grants alike, previewed or given.
+void TestCampaign::hiddenTextInNotes() {
+    QFETCH(QString, note);
+    QFETCH(QString, stored);
+    const QString file = newFile();
+    Campaign campaign(file);
+    campaign.add(u"Aria"_qs, 1);
+    const QByteArray before = digestOf(file);
+    ledger::AwardRequest award = awardOf(1, 1);
+    award.note = note;
+    const ledger::GrantRequest grant = grantOf(5, {}, false, note);
+    const QList<std::function<ledger::Outcome()>> changes{
+        [&] { return campaign.previewAward(award); },
+        [&] { return campaign.previewGrant(grant); },
+        [&] { return campaign.award(award); },
+        [&] { return campaign.grant(grant); },
+    };
+    if (stored == u"bad input") {
+        for (const auto &change : changes)
+            QCOMPARE(given(change), stored);
+        QCOMPARE(digestOf(file), before);
+        return;
+    }
+    for (const auto &change : changes)
+        QVERIFY(given(change) != u"bad input");
+    const QList<ledger::Entry> log = campaign.entries(1, 2);
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(log.at(0).note, stored);
+    QCOMPARE(log.at(1).note, stored);
 }
 
 void TestCampaign::pathfinderFromMidway() {
@@ -1450,7 +1846,7 @@ void TestCampaign::pathfinderFromMidway() {
     // d20: level 9 against CR 5 is 675 for the party, 168 each.
     QCOMPARE(given([&] { return campaign.award(awardOf(5, 1)); }),
              u"Aria 168, Bram 168, Cyn 168, Dov 168"_qs);
-    campaign.changeSettings(ledger::Settings::forRules(award::Rules::Pathfinder));
+    campaign.changeSettings({award::Rules::Pathfinder, {}, {}});
     QCOMPARE(campaign.settings().oneLevelAtATime, false);
     // Medium track: level 10 at 105000.
     QCOMPARE(campaign.characters().first().nextLevelXp, std::optional<qint64>(105000));
@@ -1469,7 +1865,7 @@ void TestCampaign::pathfinderFromMidway() {
              u"Aria 3200, Bram 3200, Cyn 3200, Dov 3200"_qs);
     QCOMPARE(campaign.entries(4, 1).value(0).shares.first().xp, qint64(168));
     QCOMPARE(party(campaign), u"Aria 9 48968, Bram 9 48968, Cyn 9 48968, Dov 9 48968"_qs);
-    campaign.changeSettings({false, award::Rules::Pathfinder, award::Track::Fast});
+    campaign.changeSettings({award::Rules::Pathfinder, award::Track::Fast, false});
     QCOMPARE(party(campaign), u"Aria 9 48968, Bram 9 48968, Cyn 9 48968, Dov 9 48968"_qs);
     QCOMPARE(campaign.characters().first().nextLevelXp, std::optional<qint64>(71000));
     campaign.undo();
@@ -1478,13 +1874,334 @@ void TestCampaign::pathfinderFromMidway() {
     QCOMPARE(party(campaign), u"Aria 9 45768, Bram 9 45768, Cyn 9 45768, Dov 9 45768"_qs);
 }
 
+void TestCampaign::whatWasFought_data() {
+    QTest::addColumn<award::Rules>("rules");
+    QTest::addColumn<QList<award::Group>>("groups");
+    QTest::addColumn<QString>("fought");
+
+    const auto d20 = award::Rules::D20;
+    const auto pathfinder = award::Rules::Pathfinder;
+    // Two creatures of one CR are an Encounter Level of that CR + 2; four of CR 1/2 are
+    // worth one of CR 2, so with two of CR 3 the EL is 6, as the README's goblins show.
+    QTest::newRow("d20, one group")
+        << d20 << QList<award::Group>{{{5, 1}, 2}} << u"d20: 5x2, EL 7"_qs;
+    QTest::newRow("d20, two groups in the order given")
+        << d20 << QList<award::Group>{{{3, 1}, 2}, {{1, 2}, 4}} << u"d20: 3x2 1/2x4, EL 6"_qs;
+    QTest::newRow("d20, too weak for any Encounter Level")
+        << d20 << QList<award::Group>{{{1, 10}, 1}} << u"d20: 1/10x1, no rating"_qs;
+    // 38,400 Total XP is CR 14's.
+    QTest::newRow("Pathfinder, the encounter's CR")
+        << pathfinder << QList<award::Group>{{{12, 1}, 2}} << u"pathfinder: 12x2, CR 14"_qs;
+    // 3 x 200 + 50 = 650 Total XP: CR 2 is worth 600, CR 3 800.
+    QTest::newRow("Pathfinder, fractions")
+        << pathfinder << QList<award::Group>{{{1, 2}, 3}, {{1, 8}, 1}}
+        << u"pathfinder: 1/2x3 1/8x1, CR 2"_qs;
+}
+
+// An award entry keeps what was fought, read back as it was given, undone or not, and by a
+// first opening that checks every row.
+void TestCampaign::whatWasFought() {
+    QFETCH(award::Rules, rules);
+    QFETCH(QList<award::Group>, groups);
+    QFETCH(QString, fought);
+    const QString file = newFile();
+    Campaign campaign(file);
+    campaign.add(u"Aria"_qs, 9);
+    campaign.add(u"Bram"_qs, 9);
+    if (rules == award::Rules::Pathfinder)
+        campaign.changeSettings({rules, {}, {}});
+    const ledger::Outcome outcome = campaign.award({groups, {}, u"the ford"_qs});
+    const auto entry = [](const Campaign &read, qint64 number) {
+        return read.entries(number - 1, 1).value(0);
+    };
+    QCOMPARE(foughtText(entry(campaign, outcome.number)), fought);
+    QCOMPARE(entry(campaign, outcome.number).groups.first().name, QString());
+    // A grant, a joining and a change of settings were for nothing fought.
+    QCOMPARE(foughtText(entry(campaign, 1)), u"nothing kept"_qs);
+    campaign.grant(grantOf(10, {}));
+    QCOMPARE(foughtText(entry(campaign, outcome.number + 1)), u"nothing kept"_qs);
+    campaign.undo();
+    campaign.undo();
+    QVERIFY(entry(campaign, outcome.number).undone);
+    QCOMPARE(foughtText(entry(campaign, outcome.number)), fought);
+    const QString copy = file + u".copy"_qs;
+    QVERIFY(QFile::copy(file, copy));
+    QCOMPARE(foughtText(entry(Campaign(copy, Campaign::Missing::Refuse), outcome.number)), fought);
+}
+
+void TestCampaign::whatWasFoughtAcrossVersions_data() {
+    QTest::addColumn<MakeFile>("make");
+    QTest::addColumn<qint64>("olderAward");
+
+    const auto madeThen = [](const std::function<void(const QString &)> &takeBack) {
+        return MakeFile([takeBack](const QString &file) {
+            {
+                Campaign campaign(file);
+                campaign.add(u"Aria"_qs, 3);
+                campaign.add(u"Bram"_qs, 3);
+                campaign.award(awardOf(5, 1));
+            }
+            takeBack(file);
+        });
+    };
+    QTest::newRow("first version") << MakeFile([](const QString &file) {
+        QVERIFY(QFile::copy(QStringLiteral(FIRST_VERSION_FIXTURE), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    }) << qint64(3);
+    QTest::newRow("second version") << madeThen(makeSecondVersion) << qint64(3);
+    QTest::newRow("third version") << madeThen(makeThirdVersion) << qint64(3);
+}
+
+// An older file reads its awards without what they were for; its first change takes it to
+// the version that keeps it, and from then on each award keeps it.
+void TestCampaign::whatWasFoughtAcrossVersions() {
+    QFETCH(MakeFile, make);
+    QFETCH(qint64, olderAward);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"old.brackenfold"_qs);
+    make(file);
+    Campaign campaign(file);
+    const ledger::Entry older = campaign.entries(olderAward - 1, 1).value(0);
+    QCOMPARE(older.kind, ledger::EntryKind::Award);
+    QCOMPARE(foughtText(older), u"nothing kept"_qs);
+    const qint64 number = campaign.award(awardOf(1, 2)).number;
+    QCOMPARE(RawFile(file).value(u"PRAGMA user_version"_qs), u"4"_qs);
+    QCOMPARE(foughtText(campaign.entries(number - 1, 1).value(0)), u"d20: 1x2, EL 3"_qs);
+    QCOMPARE(foughtText(campaign.entries(olderAward - 1, 1).value(0)), u"nothing kept"_qs);
+    const QString copy = file + u".copy"_qs;
+    QVERIFY(QFile::copy(file, copy));
+    const Campaign fresh(copy, Campaign::Missing::Refuse);
+    QCOMPARE(foughtText(fresh.entries(number - 1, 1).value(0)), u"d20: 1x2, EL 3"_qs);
+    QCOMPARE(foughtText(fresh.entries(olderAward - 1, 1).value(0)), u"nothing kept"_qs);
+}
+
+// A campaign open on an older file while another program upgrades it takes the file as it
+// finds it at its next change, even when that change is refused.
+void TestCampaign::changesAfterAnotherProgramUpgradedTheFile() {
+    const QString file = newFile();
+    Campaign(file).add(u"Aria"_qs, 1);
+    makeThirdVersion(file);
+    Campaign window(file);
+    QCOMPARE(party(window), u"Aria 1 0"_qs);
+    Campaign(file).grant(grantOf(10, {}));
+    QCOMPARE(RawFile(file).value(u"PRAGMA user_version"_qs), u"4"_qs);
+    QCOMPARE(given([&] { return window.levelUp(u"Nobody"_qs); }), u"bad input"_qs);
+    const qint64 number = window.award(awardOf(1, 1)).number;
+    QCOMPARE(foughtText(window.entries(number - 1, 1).value(0)), u"d20: 1x1, EL 1"_qs);
+    QCOMPARE(partyOfAFreshCopy(file), u"Aria 1 310"_qs);
+}
+
+void TestCampaign::alteredRecordsOfWhatWasFought_data() {
+    QTest::addColumn<QString>("sql");
+
+    // Entry 3 is a d20 award of 5x2 and 1/2x4, entry 4 turns to Pathfinder, entry 5 is a
+    // Pathfinder award of 12x1.
+    QTest::newRow("a CR the rules do not know")
+        << u"UPDATE fought SET challenge_rating = '21' WHERE entry = 3 AND position = 0"_qs;
+    QTest::newRow("a d20 CR in a Pathfinder award")
+        << u"UPDATE fought SET challenge_rating = '1/10' WHERE entry = 5"_qs;
+    QTest::newRow("a CR written another way than the ledger writes it")
+        << u"UPDATE fought SET challenge_rating = '05' WHERE entry = 3 AND position = 0"_qs;
+    QTest::newRow("a CR stored as bytes")
+        << u"UPDATE fought SET challenge_rating = x'35' WHERE entry = 3 AND position = 0"_qs;
+    QTest::newRow("a group of no creatures")
+        << u"UPDATE fought SET creatures = 0 WHERE entry = 3 AND position = 1"_qs;
+    QTest::newRow("a group of more creatures than a group holds")
+        << u"UPDATE fought SET creatures = 26 WHERE entry = 3 AND position = 1"_qs;
+    QTest::newRow("a creature's name with a terminal escape")
+        << u"UPDATE fought SET name = char(27) || '[2J' WHERE entry = 5"_qs;
+    QTest::newRow("a creature's name with spaces around it")
+        << u"UPDATE fought SET name = ' Goblin' WHERE entry = 5"_qs;
+    QTest::newRow("a gap between the groups")
+        << u"UPDATE fought SET position = 5 WHERE entry = 3 AND position = 1"_qs;
+    QTest::newRow("groups of an entry that is not an award")
+        << u"INSERT INTO encounters VALUES (2, 'd20', 1, NULL); "
+           "INSERT INTO fought VALUES (2, 0, '1', 1, '')"_qs;
+    QTest::newRow("an award's record without any group")
+        << u"DELETE FROM fought WHERE entry = 3"_qs;
+    QTest::newRow("groups without their award's record")
+        << u"DELETE FROM encounters WHERE entry = 3"_qs;
+    QTest::newRow("rules the program does not know")
+        << u"UPDATE encounters SET rules = 'gurps' WHERE entry = 3"_qs;
+    QTest::newRow("an Encounter Level under Pathfinder")
+        << u"UPDATE encounters SET encounter_level = 14 WHERE entry = 5"_qs;
+    QTest::newRow("an encounter's CR under d20")
+        << u"UPDATE encounters SET encounter_challenge_rating = '7' WHERE entry = 3"_qs;
+    QTest::newRow("an Encounter Level of 0")
+        << u"UPDATE encounters SET encounter_level = 0 WHERE entry = 3"_qs;
+    QTest::newRow("an Encounter Level that is text")
+        << u"UPDATE encounters SET encounter_level = 'seven' WHERE entry = 3"_qs;
+    QTest::newRow("a Pathfinder award without its encounter's CR")
+        << u"UPDATE encounters SET encounter_challenge_rating = NULL WHERE entry = 5"_qs;
+}
+
+// The record of what was fought is held to the ledger's rules like every other row: the log
+// refuses it, and so does every change and every opening, the file left as it was. The
+// party does not read it.
+void TestCampaign::alteredRecordsOfWhatWasFought() {
+    QFETCH(QString, sql);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"edited.brackenfold"_qs);
+    const auto refused = [&](const std::function<void()> &use) -> QString {
+        try {
+            use();
+            return QStringLiteral("used");
+        } catch (const Error &error) {
+            if (error.kind() != Error::Kind::FileProblem ||
+                !error.message().startsWith(file + u": damaged or altered by another program ("_qs))
+                return error.message();
+            return QStringLiteral("refused");
+        }
+    };
+    {
+        Campaign made(file);
+        made.add(u"Aria"_qs, 3);
+        made.add(u"Bram"_qs, 3);
+        made.award({{{{5, 1}, 2}, {{1, 2}, 4}}, {}, u"the ford"_qs});
+        made.changeSettings({award::Rules::Pathfinder, {}, {}});
+        made.award(awardOf(12, 1));
+    }
+    Campaign open(file);
+    QCOMPARE(foughtText(open.entries(4, 1).value(0)), u"pathfinder: 12x1, CR 12"_qs);
+    {
+        RawFile raw(file);
+        for (const QString &statement : sql.split(u"; "_qs))
+            QVERIFY2(raw.exec(statement), qPrintable(statement));
+    }
+    const QByteArray before = digestOf(file);
+    QCOMPARE(refused([&] { open.characters(); }), u"used"_qs);
+    QCOMPARE(refused([&] { open.entries(0, 100); }), u"refused"_qs);
+    QCOMPARE(refused([&] { open.exported(ledger::ExportFormat::Json); }), u"refused"_qs);
+    QCOMPARE(refused([&] { open.award(awardOf(1, 1)); }), u"refused"_qs);
+    QCOMPARE(refused([&] { open.grant(grantOf(1, {})); }), u"refused"_qs);
+    QCOMPARE(refused([&] { Campaign(file, Campaign::Missing::Refuse); }), u"refused"_qs);
+    QCOMPARE(digestOf(file), before);
+}
+
+void TestCampaign::settingsChanges_data() {
+    QTest::addColumn<ledger::Settings>("before");
+    QTest::addColumn<ledger::SettingsChange>("change");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("written");
+
+    const ledger::Settings d20;
+    const ledger::Settings pathfinderFastOn{true, award::Rules::Pathfinder, award::Track::Fast};
+    const ledger::Settings pathfinderFastOff{false, award::Rules::Pathfinder, award::Track::Fast};
+    const auto pathfinder = award::Rules::Pathfinder;
+    QTest::newRow("one level at a time on when it is on")
+        << d20 << ledger::SettingsChange{{}, {}, true} << u"d20 medium, one level at a time on"_qs
+        << false;
+    QTest::newRow("d20 named when the campaign follows it")
+        << d20 << ledger::SettingsChange{award::Rules::D20, {}, {}}
+        << u"d20 medium, one level at a time on"_qs << false;
+    QTest::newRow("nothing named")
+        << d20 << ledger::SettingsChange{} << u"d20 medium, one level at a time on"_qs << false;
+    QTest::newRow("one level at a time off") << d20 << ledger::SettingsChange{{}, {}, false}
+                                             << u"d20 medium, one level at a time off"_qs << true;
+    QTest::newRow("Pathfinder starts from its own settings")
+        << d20 << ledger::SettingsChange{pathfinder, {}, {}}
+        << u"pathfinder medium, one level at a time off"_qs << true;
+    QTest::newRow("Pathfinder with one level at a time named")
+        << d20 << ledger::SettingsChange{pathfinder, {}, true}
+        << u"pathfinder medium, one level at a time on"_qs << true;
+    QTest::newRow("Pathfinder on a track named with it")
+        << d20 << ledger::SettingsChange{pathfinder, award::Track::Fast, {}}
+        << u"pathfinder fast, one level at a time off"_qs << true;
+    QTest::newRow("Pathfinder named again keeps the campaign's track and limit")
+        << pathfinderFastOn << ledger::SettingsChange{pathfinder, {}, {}}
+        << u"pathfinder fast, one level at a time on"_qs << false;
+    QTest::newRow("a track alone under Pathfinder")
+        << pathfinderFastOn << ledger::SettingsChange{{}, award::Track::Slow, {}}
+        << u"pathfinder slow, one level at a time on"_qs << true;
+    QTest::newRow("back to d20 starts from its own settings")
+        << pathfinderFastOff << ledger::SettingsChange{award::Rules::D20, {}, {}}
+        << u"d20 medium, one level at a time on"_qs << true;
+    QTest::newRow("a track under d20")
+        << d20 << ledger::SettingsChange{{}, award::Track::Fast, {}} << u"bad input"_qs << false;
+    QTest::newRow("a track with d20 named")
+        << pathfinderFastOff << ledger::SettingsChange{award::Rules::D20, award::Track::Slow, {}}
+        << u"bad input"_qs << false;
+}
+
+// A change of settings names what changes; an entry is written only when something does.
+void TestCampaign::settingsChanges() {
+    QFETCH(ledger::Settings, before);
+    QFETCH(ledger::SettingsChange, change);
+    QFETCH(QString, after);
+    QFETCH(bool, written);
+    const QString file = newFile();
+    Campaign campaign(file);
+    campaign.add(u"Aria"_qs, 1);
+    if (before != ledger::Settings()) {
+        campaign.changeSettings({before.rules, before.track, before.oneLevelAtATime});
+        QCOMPARE(campaign.settings(), before);
+    }
+    const qint64 entries = campaign.entryCount();
+    const QByteArray digest = digestOf(file);
+    try {
+        const ledger::Outcome outcome = campaign.changeSettings(change);
+        QCOMPARE(settingsText(outcome.settings), after);
+        QCOMPARE(outcome.number, written ? entries + 1 : 0);
+    } catch (const Error &error) {
+        QCOMPARE(error.kind(), Error::Kind::BadInput);
+        QCOMPARE(u"bad input"_qs, after);
+    }
+    QCOMPARE(settingsText(campaign.settings()),
+             after == u"bad input" ? settingsText(before) : after);
+    QCOMPARE(campaign.entryCount(), written ? entries + 1 : entries);
+    if (!written)
+        QCOMPARE(digestOf(file), digest);
+}
+
+// A change of settings that changes nothing is no entry: it neither ends what redo would
+// bring back, nor upgrades an older file, nor makes a campaign that is not there yet.
+void TestCampaign::aChangeOfSettingsThatChangesNothing() {
+    const QString file = newFile();
+    Campaign campaign(file);
+    campaign.add(u"Aria"_qs, 1);
+    campaign.grant(grantOf(100, {}));
+    campaign.undo();
+    QCOMPARE(campaign.changeSettings({{}, {}, true}).number, qint64(0));
+    QCOMPARE(campaign.redo().number, qint64(2));
+    QCOMPARE(party(campaign), u"Aria 1 100"_qs);
+
+    QTemporaryDir dir;
+    const QString old = dir.filePath(u"old.brackenfold"_qs);
+    QVERIFY(QFile::copy(QStringLiteral(FIRST_VERSION_FIXTURE), old));
+    QFile::setPermissions(old, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray before = digestOf(old);
+    QCOMPARE(Campaign(old).changeSettings({award::Rules::D20, {}, false}).number, qint64(0));
+    QCOMPARE(digestOf(old), before);
+
+    const QString none = dir.filePath(u"none.brackenfold"_qs);
+    Campaign missing(none);
+    QCOMPARE(missing.changeSettings({{}, {}, true}).number, qint64(0));
+    QVERIFY(!missing.exists());
+    QVERIFY(!QFileInfo::exists(none));
+}
+
+// The settings are read and changed in one transaction: what another program changed in
+// between, and this change does not name, stays.
+void TestCampaign::settingsChangedMeanwhileStay() {
+    const QString file = newFile();
+    Campaign window(file);
+    window.add(u"Aria"_qs, 1);
+    window.changeSettings({award::Rules::Pathfinder, {}, {}});
+    QCOMPARE(settingsText(window.settings()), u"pathfinder medium, one level at a time off"_qs);
+    Campaign(file).changeSettings({{}, award::Track::Fast, {}});
+    const ledger::Outcome outcome = window.changeSettings({{}, {}, true});
+    QCOMPARE(settingsText(outcome.settings), u"pathfinder fast, one level at a time on"_qs);
+    QCOMPARE(settingsText(Campaign(file).settings()),
+             u"pathfinder fast, one level at a time on"_qs);
+}
+
 void TestCampaign::twoWritersAtOnce() {
     const QString file = newFile();
     {
         Campaign campaign(file);
         campaign.add(u"One"_qs, 1);
         campaign.add(u"Two"_qs, 1);
-        campaign.changeSettings({false, award::Rules::D20, award::Track::Medium});
+        campaign.changeSettings({award::Rules::D20, {}, false});
     }
     QProcess first;
     QProcess second;
@@ -1507,7 +2224,7 @@ void TestCampaign::writerKilledAtAnyMoment() {
     {
         Campaign campaign(file);
         campaign.add(u"One"_qs, 1);
-        campaign.changeSettings({false, award::Rules::D20, award::Track::Medium});
+        campaign.changeSettings({award::Rules::D20, {}, false});
     }
     QList<qint64> committed;
     for (int round = 0; round < 12; ++round) {

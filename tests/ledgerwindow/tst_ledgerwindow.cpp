@@ -577,9 +577,10 @@ private Q_SLOTS:
         const QString csv = folder->filePath("party.csv");
         window.exportTo(csv, ledger::ExportFormat::Csv);
         const QList<QByteArray> lines = contents(csv).split('\n');
-        QCOMPARE(lines.value(0), "number,time,kind,note,undone,name,level,xp,withheld\r");
+        QCOMPARE(lines.value(0),
+                 "number,time,kind,note,undone,fought,id,name,current_name,level,xp,withheld\r");
         QVERIFY2(lines.value(1).startsWith("1,"), lines.value(1).constData());
-        QVERIFY(lines.value(1).endsWith(",add,Aria joins at level 1,no,Aria,1,0,0\r"));
+        QVERIFY(lines.value(1).endsWith(",add,Aria joins at level 1,no,,1,Aria,Aria,1,0,0\r"));
         QVERIFY(window.statusText().startsWith("Exported to "));
 
         const QByteArray before = contents(path);
