@@ -6,7 +6,17 @@ set(config)
 if(CONFIG)
     set(config -C ${CONFIG})
 endif()
-execute_process(COMMAND ${CTEST} --test-dir ${BUILD} ${config} --show-only=json-v1
+# ctest writes a log even when it only lists, over the log of the run this test is part of, in
+# which CI looks for sanitizer reports: it lists a copy of the build's test files instead.
+set(listing ${BUILD}/test-home/tests.private-folders/listing)
+file(REMOVE_RECURSE ${listing})
+file(GLOB_RECURSE test_files RELATIVE ${BUILD} ${BUILD}/CTestTestfile.cmake
+     ${BUILD}/*/CTestTestfile.cmake)
+foreach(test_file IN LISTS test_files)
+    get_filename_component(folder ${test_file} DIRECTORY)
+    file(COPY ${BUILD}/${test_file} DESTINATION ${listing}/${folder})
+endforeach()
+execute_process(COMMAND ${CTEST} --test-dir ${listing} ${config} --show-only=json-v1
                 OUTPUT_VARIABLE json RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "ctest could not list the tests of ${BUILD}")

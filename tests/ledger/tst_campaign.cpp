@@ -231,6 +231,17 @@ private:
     bool m_done = false;
 };
 
+// The ledger writer, another program on the same machine: it keeps its list of the campaigns
+// found whole where this suite's ledger keeps it, Qt's test folder for caches, as two programs
+// of one user share theirs.
+void startWriter(QProcess &writer, const QStringList &arguments) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"),
+                       QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
+    writer.setProcessEnvironment(environment);
+    writer.start(QStringLiteral(LEDGER_WRITER), arguments);
+}
+
 } // namespace
 
 class TestCampaign : public QObject {
@@ -2210,8 +2221,8 @@ void TestCampaign::twoWritersAtOnce() {
     }
     QProcess first;
     QProcess second;
-    first.start(QStringLiteral(LEDGER_WRITER), {file, u"One"_qs, u"200"_qs});
-    second.start(QStringLiteral(LEDGER_WRITER), {file, u"Two"_qs, u"200"_qs});
+    startWriter(first, {file, u"One"_qs, u"200"_qs});
+    startWriter(second, {file, u"Two"_qs, u"200"_qs});
     for (QProcess *writer : {&first, &second}) {
         QVERIFY(writer->waitForFinished(50000));
         QCOMPARE(writer->exitStatus(), QProcess::NormalExit);
@@ -2234,7 +2245,7 @@ void TestCampaign::writerKilledAtAnyMoment() {
     QList<qint64> committed;
     for (int round = 0; round < 12; ++round) {
         QProcess writer;
-        writer.start(QStringLiteral(LEDGER_WRITER), {file, u"One"_qs, u"100000"_qs});
+        startWriter(writer, {file, u"One"_qs, u"100000"_qs});
         QVERIFY(writer.waitForStarted());
         QTest::qWait(40 + QRandomGenerator::global()->bounded(200));
         writer.kill();
