@@ -449,10 +449,8 @@ bool LedgerWindow::tryChange(const std::function<QString()> &change) {
 }
 
 QString LedgerWindow::sharesSaid(const ledger::Outcome &outcome) {
-    QStringList shares;
-    for (const ledger::ShareOutcome &share : outcome.shares)
-        shares.append(QStringLiteral("%1 %2 XP").arg(share.name).arg(share.xp));
-    return shares.join(QStringLiteral(", "));
+    // As the log says it, XP withheld included.
+    return ledger::sharesText(outcome.shares);
 }
 
 void LedgerWindow::recordAward() {

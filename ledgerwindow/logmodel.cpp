@@ -57,7 +57,11 @@ const LogModel::Texts &LogModel::textsOf(int row) const {
     std::optional<Texts> &texts = texts_[row];
     if (!texts) {
         const ledger::Entry &entry = entries_.at(row);
-        texts = Texts{QLocale().toString(entry.time.toLocalTime(), QLocale::ShortFormat),
+        const QString fought = ledger::foughtText(entry);
+        const QString note = fought.isEmpty()       ? entry.note
+                             : entry.note.isEmpty() ? fought
+                                                    : entry.note + QStringLiteral(" — ") + fought;
+        texts = Texts{QLocale().toString(entry.time.toLocalTime(), QLocale::ShortFormat), note,
                       sharesText(entry.shares)};
     }
     return *texts;
@@ -104,7 +108,7 @@ QVariant LogModel::data(const QModelIndex &index, int role) const {
         case Kind:
             return ledger::entryKindName(entry->kind);
         case Note:
-            return entry->note;
+            return textsOf(index.row()).note;
         case Shares:
             return textsOf(index.row()).shares;
         case State:

@@ -51,6 +51,9 @@ private:
     // first time the row is shown or measured: a view asks for them at every paint.
     struct Texts {
         QString time;
+        // The note, then what an award was for, as the command line's log and the exports
+        // give it.
+        QString note;
         QString shares;
     };
     const Texts &textsOf(int row) const;

@@ -128,7 +128,7 @@ QVariant PartyModel::data(const QModelIndex &index, int role) const {
 
 QVariant PartyModel::headerData(int section, Qt::Orientation orientation, int role) const {
     static constexpr auto titles =
-        std::to_array<const char *>({"Name", "Level", "XP", "Next level", "Still needed", "Ready"});
+        std::to_array<const char *>({"Name", "Level", "XP", "Next level", "Needed", "Ready"});
     static_assert(titles.size() == ColumnCount);
     return columnHeader(this, titles, section, orientation, role);
 }

@@ -24,7 +24,7 @@ check = importlib.import_module("atspi-check")
 pyatspi = check.pyatspi
 Failure, wait_for, has, walk = check.Failure, check.wait_for, check.has, check.walk
 
-PARTY_COLUMNS = ["Name", "Level", "XP", "Next level", "Still needed", "Ready"]
+PARTY_COLUMNS = ["Name", "Level", "XP", "Next level", "Needed", "Ready"]
 LOG_COLUMNS = ["Entry", "Time", "Kind", "Undone", "Note", "Shares"]
 MENUS = ["Campaign", "Edit", "Party", "Help"]
 

@@ -148,8 +148,7 @@ private Q_SLOTS:
         QStringList headers;
         for (int column = 0; column < party->columnCount(); ++column)
             headers.append(party->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
-        QCOMPARE(headers,
-                 (QStringList{"Name", "Level", "XP", "Next level", "Still needed", "Ready"}));
+        QCOMPARE(headers, (QStringList{"Name", "Level", "XP", "Next level", "Needed", "Ready"}));
         QCOMPARE(party->rowCount(), 3);
         QCOMPARE(standing(window, "Aria", PartyModel::Xp), "15,000");
         QCOMPARE(standing(window, "Aria", PartyModel::StillNeeded), "0");
@@ -275,9 +274,11 @@ private Q_SLOTS:
         QCOMPARE(standing(window, "Aria", PartyModel::Ready), "ready for level 2");
         QCOMPARE(announced.size(), 1);
         const QString message = announced.first().first().toString();
-        QCOMPARE(message, "Award recorded: Aria 2999 XP. Aria is ready for level 2");
+        QCOMPARE(message,
+                 "Award recorded: Aria 2,999 XP (4,201 withheld). Aria is ready for level 2");
         QCOMPARE(window.statusText(), message);
         QCOMPARE(cell(window.logModel(), 0, LogModel::Kind), "award");
+        QCOMPARE(cell(window.logModel(), 0, LogModel::Note), "1 × CR 9, EL 9");
         QCOMPARE(cell(window.logModel(), 0, LogModel::Shares), "Aria 2,999 XP (4,201 withheld)");
     }
 
@@ -305,7 +306,7 @@ private Q_SLOTS:
                 award = row;
         }
         QVERIFY(award >= 0);
-        QCOMPARE(cell(log, award, LogModel::Note), "The ogre bridge");
+        QCOMPARE(cell(log, award, LogModel::Note), "The ogre bridge — 2 × CR 12, EL 14");
         QCOMPARE(cell(log, award, LogModel::State), "undone");
         QCOMPARE(window.campaign()->entryCount(), entries + 1);
 
@@ -315,7 +316,7 @@ private Q_SLOTS:
         // The log, read again: the redo on top, the award one row further down and no longer
         // marked undone.
         QCOMPARE(cell(log, 0, LogModel::Kind), "redo");
-        QCOMPARE(cell(log, award + 1, LogModel::Note), "The ogre bridge");
+        QCOMPARE(cell(log, award + 1, LogModel::Note), "The ogre bridge — 2 × CR 12, EL 14");
         QCOMPARE(cell(log, award + 1, LogModel::State), "");
 
         // Nothing more to redo: said, not thrown, and nothing written.
