@@ -8,8 +8,7 @@ namespace cli {
 // from the engine: @PLAYERS@, @LEVELS@ and @CREATURES@ each number from 1 up,
 // @CHALLENGE_RATINGS@ every Challenge Rating of the d20 rules and @PATHFINDER_CHALLENGE_RATINGS@
 // every one of Pathfinder's, @RULES@ the names of the rules, @AWARD_OPTIONS@ the award
-// command's options, @CREATURES_OPTIONS@ the creatures command's and @PLAN_OPTIONS@ the plan
-// command's, and @D20_DIFFICULTIES@ and @PATHFINDER_DIFFICULTIES@ the rules' difficulties.
+// command's options and @CREATURES_OPTIONS@ the creatures command's.
 QString filledCompletion(QString scriptTemplate);
 
 } // namespace cli

@@ -46,7 +46,8 @@ struct ParsedCreatures {
 };
 ParsedCreatures parseCreatures(QByteArrayView text);
 
-// The licence the built-in lists are used under, as the build embeds it.
+// The built-in lists' file and the licence they are used under, as the build embeds them.
+QByteArray builtInCreatureFile();
 QString licenseText();
 
 } // namespace creatures
