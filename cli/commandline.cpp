@@ -730,8 +730,9 @@ void writeRatingAndWithout(QTextStream &out, award::Rules rules, std::optional<i
     }
 }
 
-int writeHeldOutput(const QString &output, QTextStream &out, QTextStream &err) {
-    out << output;
+namespace {
+
+int endHeldOutput(QTextStream &out, QTextStream &err) {
     out.flush();
     if (out.status() != QTextStream::Ok) {
         err << "brackenfold: the output could not be written\n";
@@ -739,6 +740,24 @@ int writeHeldOutput(const QString &output, QTextStream &out, QTextStream &err) {
         return Failure;
     }
     return Success;
+}
+
+} // namespace
+
+int writeHeldOutput(const QString &output, QTextStream &out, QTextStream &err) {
+    out << output;
+    return endHeldOutput(out, err);
+}
+
+int writeHeldOutput(const QByteArray &output, QTextStream &out, QTextStream &err) {
+    // A piece at a time: given a long log whole, the stream would convert it whole and copy
+    // it into a buffer of its own. The decoder carries a character cut between pieces over to
+    // the next.
+    constexpr qsizetype piece = 16384;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    for (qsizetype at = 0; at < output.size() && out.status() == QTextStream::Ok; at += piece)
+        out << decoder(QByteArrayView(output).sliced(at, std::min(piece, output.size() - at)));
+    return endHeldOutput(out, err);
 }
 
 int run(const QStringList &arguments) {

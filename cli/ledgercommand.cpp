@@ -6,6 +6,7 @@
 #include "rules.h"
 #include "texts.h"
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -379,7 +380,7 @@ void writeUndoneOrRedone(QTextStream &out, QStringView done, const ledger::Entry
 
 void log(const ledger::Campaign &campaign, bool json, QTextStream &out) {
     if (json) {
-        out << campaign.exported(ledger::ExportFormat::Json);
+        campaign.exportTo(ledger::ExportFormat::Json, out);
         return;
     }
     constexpr qint64 page = 1000;
@@ -555,7 +556,7 @@ void runExport(const QCommandLineParser &parser, const QStringList &, const QStr
             QStringLiteral("--format %1: the format is csv, json or markdown")
                 .arg(format.isEmpty() ? QStringLiteral("missing") : shownText(format))};
     const ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
-    out << campaign.exported(chosen);
+    campaign.exportTo(chosen, out);
 }
 
 void runSettings(const QCommandLineParser &parser, const QStringList &, const QString &path,
@@ -1016,8 +1017,12 @@ int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Co
 
 int runLedger(const QStringList &arguments, QTextStream &out, QTextStream &err) {
     const QList<Command> list = commandTable();
-    QString output;
-    QTextStream buffer(&output);
+    // Held as the UTF-8 it will be written as: a long campaign's log or export is megabytes,
+    // and touching twice as much memory cost more than writing it.
+    QByteArray output;
+    QBuffer device(&output);
+    device.open(QIODevice::WriteOnly);
+    QTextStream buffer(&device);
     QString helpCommand;
     try {
         ledgerCommand(arguments, buffer, list, &helpCommand);

@@ -13,6 +13,8 @@
 #include <optional>
 #include <stdexcept>
 
+class QTextStream;
+
 // The party ledger: a campaign file that keeps every change to a party as an entry of its
 // log, and the characters' levels and totals derived from those entries. No widget: the
 // command line and the ledger window both work through this.
@@ -294,6 +296,9 @@ public:
     // ids, and the entries, each award's with its rules, groups and rating) or a forum post
     // (Markdown: the party, then the log with what was fought).
     QString exported(ExportFormat format) const;
+    // The same, written to the stream as it is read, so that a long campaign is not held once
+    // more as one text; what an error cuts short is for the caller to throw away.
+    void exportTo(ExportFormat format, QTextStream &out) const;
 
     // Runs `read`, and every reading it makes of this campaign, on one state of the file,
     // whatever other programs commit meanwhile: a whole log read a page at a time, an export.

@@ -1,3 +1,4 @@
+#include "commandline.h"
 #include "layouttable.h"
 #include "startup.h"
 #include "storedtable.h"
@@ -131,6 +132,8 @@ private Q_SLOTS:
     void needsNoDisplay_data();
     void needsNoDisplay();
     void outputThatCannotBeWrittenFails();
+    void heldOutputWrittenWhole_data();
+    void heldOutputWrittenWhole();
     void tableIsTheLayouts();
 
     void windowOrCommandLine_data();
@@ -746,6 +749,32 @@ void TestCommandLine::outputThatCannotBeWrittenFails() {
     const Run result = finish(process);
     QCOMPARE(result.err, QStringLiteral("brackenfold: the output could not be written\n"));
     QCOMPARE(result.exitCode, 1);
+}
+
+void TestCommandLine::heldOutputWrittenWhole_data() {
+    QTest::addColumn<QString>("text");
+
+    // The held UTF-8 is handed on 16,384 bytes at a time.
+    QTest::newRow("nothing") << QString();
+    QTest::newRow("a letter of two bytes across the end of a piece")
+        << QString(16383, u'a') + u"\u00e6b"_qs;
+    QTest::newRow("an emoji of four bytes across the end of a piece")
+        << QString(16382, u'a') + u"\U0001f600b"_qs;
+    QTest::newRow("a CJK character of three bytes on each side of a piece's end")
+        << QString(16383, u'a') + u"\u6625"_qs + QString(16381, u'b') + u"\u6625\n"_qs;
+}
+
+// A log or an export held back as UTF-8 comes out as it went in, whatever falls on the end
+// of a piece.
+void TestCommandLine::heldOutputWrittenWhole() {
+    QFETCH(QString, text);
+    QString written;
+    QTextStream out(&written);
+    QString errors;
+    QTextStream err(&errors);
+    QCOMPARE(cli::writeHeldOutput(text.toUtf8(), out, err), int(cli::Success));
+    QCOMPARE(written, text);
+    QCOMPARE(errors, QString());
 }
 
 void TestCommandLine::tableIsTheLayouts() {
