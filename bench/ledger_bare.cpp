@@ -14,6 +14,8 @@
 #include <QTextStream>
 #include <QVariant>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString partyQuery =
@@ -148,20 +150,22 @@ QString oneLine(const QString &note) {
         .replace(QStringLiteral("\t"), QStringLiteral("\\t"));
 }
 
+// The words as Latin-1 views, as the ledger writes them.
 void writeLog(QSqlDatabase &database, QTextStream &out) {
     forEachEntry(database, [&](const Entry &entry) {
-        out << '#' << entry.number << "  " << entry.time << "  " << entry.kind;
+        out << '#' << entry.number << "  "_L1 << entry.time << "  "_L1 << entry.kind;
         if (entry.undone)
-            out << " (undone)";
+            out << " (undone)"_L1;
         if (!entry.note.isEmpty())
-            out << "  " << oneLine(entry.note);
+            out << "  "_L1 << oneLine(entry.note);
         out << '\n';
         if (!entry.fought.isEmpty())
-            out << "    fought: " << entry.fought << '\n';
+            out << "    fought: "_L1 << entry.fought << '\n';
         for (const Share &share : entry.shares) {
-            out << "    " << share.name << ", level " << share.level << ": " << share.xp << " XP";
+            out << "    "_L1 << share.name << ", level "_L1 << share.level << ": "_L1 << share.xp
+                << " XP"_L1;
             if (share.withheld)
-                out << ", " << share.withheld << " withheld";
+                out << ", "_L1 << share.withheld << " withheld"_L1;
             out << '\n';
         }
     });

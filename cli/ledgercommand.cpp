@@ -21,6 +21,8 @@
 
 namespace cli {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // An argument the command does not take: exit 2 with the one line, the hint at its end.
@@ -315,24 +317,27 @@ void show(const ledger::Campaign &campaign, bool json, QTextStream &out) {
     writeTable(out, rows, {false, true, true, true, true, false});
 }
 
-// One line per entry: a note's own line breaks and tabs are shown escaped.
+// One line per entry: a note's own line breaks and tabs are shown escaped. The words are
+// Latin-1 views: a C string is made into a QString each time it is written, and a long log
+// has a hundred thousand of these lines.
 void writeShareLine(QTextStream &out, const ledger::Share &share) {
-    out << "    " << share.name << ", level " << share.level << ": " << share.xp << " XP";
+    out << "    "_L1 << share.name << ", level "_L1 << share.level << ": "_L1 << share.xp
+        << " XP"_L1;
     if (share.withheld)
-        out << ", " << share.withheld << " withheld";
+        out << ", "_L1 << share.withheld << " withheld"_L1;
     out << '\n';
 }
 
 void writeEntry(QTextStream &out, const ledger::Entry &entry) {
-    out << '#' << entry.number << "  " << ledger::utcTimeText(entry.time) << "  "
+    out << '#' << entry.number << "  "_L1 << ledger::utcTimeText(entry.time) << "  "_L1
         << ledger::entryKindName(entry.kind);
     if (entry.undone)
-        out << " (undone)";
+        out << " (undone)"_L1;
     if (!entry.note.isEmpty())
-        out << "  " << ledger::oneLineNote(entry.note);
+        out << "  "_L1 << ledger::oneLineNote(entry.note);
     out << '\n';
     if (const QString fought = ledger::foughtText(entry); !fought.isEmpty())
-        out << "    fought: " << fought << '\n';
+        out << "    fought: "_L1 << fought << '\n';
     for (const ledger::Share &share : entry.shares)
         writeShareLine(out, share);
 }

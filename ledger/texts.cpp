@@ -65,6 +65,7 @@ QString foughtText(award::Rules rules, const QList<FoughtGroup> &groups,
         return {};
     // Appended piece by piece: the log and the exports write this for every award.
     QString text;
+    text.reserve(64);
     for (const FoughtGroup &fought : groups) {
         if (!text.isEmpty())
             text += QStringLiteral(" + ");
