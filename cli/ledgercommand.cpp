@@ -388,12 +388,15 @@ void log(const ledger::Campaign &campaign, bool json, QTextStream &out) {
         campaign.exportTo(ledger::ExportFormat::Json, out);
         return;
     }
-    constexpr qint64 page = 1000;
+    constexpr qint64 pageSize = 1000;
     campaign.readAtOnce([&] {
-        const qint64 count = campaign.entryCount();
-        for (qint64 offset = 0; offset < count; offset += page) {
-            for (const ledger::Entry &entry : campaign.entries(offset, page))
+        for (qint64 after = std::numeric_limits<qint64>::min();;) {
+            const QList<ledger::Entry> page = campaign.entriesAfter(after, pageSize);
+            for (const ledger::Entry &entry : page)
                 writeEntry(out, entry);
+            if (page.size() < pageSize)
+                return;
+            after = page.constLast().number;
         }
     });
 }

@@ -256,6 +256,10 @@ public:
     // The newest entries numbered below before, at most limit of them, oldest first: a page
     // back from the newest found by its number, not by counting every entry after it.
     QList<Entry> entriesBefore(qint64 before, qint64 limit) const;
+    // The oldest entries numbered above after, at most limit of them: the next page of a log
+    // read forward, found by its number, where an offset is every entry before it stepped
+    // through again.
+    QList<Entry> entriesAfter(qint64 after, qint64 limit) const;
 
     // What an award or a grant would give now, without writing anything. Throws
     // Error::BadInput as the change itself would.

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <limits>
+
 // The campaign written out whole for other programs and people: CSV for a spreadsheet, JSON
 // for a script, Markdown for a forum or a chat post.
 namespace ledger {
@@ -18,10 +20,13 @@ namespace {
 constexpr qint64 pageSize = 1000;
 
 template<typename Each> void forEachEntry(const Campaign &campaign, Each each) {
-    const qint64 count = campaign.entryCount();
-    for (qint64 offset = 0; offset < count; offset += pageSize) {
-        for (const Entry &entry : campaign.entries(offset, pageSize))
+    for (qint64 after = std::numeric_limits<qint64>::min();;) {
+        const QList<Entry> page = campaign.entriesAfter(after, pageSize);
+        for (const Entry &entry : page)
             each(entry);
+        if (page.size() < pageSize)
+            return;
+        after = page.constLast().number;
     }
 }
 
