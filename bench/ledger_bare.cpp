@@ -150,7 +150,7 @@ QString oneLine(const QString &note) {
         .replace(QStringLiteral("\t"), QStringLiteral("\\t"));
 }
 
-// The words as Latin-1 views, as the ledger writes them.
+// The words as Latin-1 views here and in the CSV, as the ledger writes them.
 void writeLog(QSqlDatabase &database, QTextStream &out) {
     forEachEntry(database, [&](const Entry &entry) {
         out << '#' << entry.number << "  "_L1 << entry.time << "  "_L1 << entry.kind;
@@ -186,18 +186,18 @@ void writeCsv(QSqlDatabase &database, QTextStream &out) {
     QHash<qint64, QString> currentNames;
     for (const Member &member : party(database))
         currentNames.insert(member.id, member.name);
-    out << "number,time,kind,note,undone,fought,id,name,current_name,level,xp,withheld\r\n";
+    out << "number,time,kind,note,undone,fought,id,name,current_name,level,xp,withheld\r\n"_L1;
     forEachEntry(database, [&](const Entry &entry) {
         const auto writeEntry = [&] {
             out << entry.number << ',' << entry.time << ',' << entry.kind << ',';
             writeField(out, entry.note);
-            out << ',' << (entry.undone ? "yes" : "no") << ',';
+            out << ',' << (entry.undone ? "yes"_L1 : "no"_L1) << ',';
             writeField(out, entry.fought);
             out << ',';
         };
         if (entry.shares.isEmpty()) {
             writeEntry();
-            out << ",,,,,\r\n";
+            out << ",,,,,\r\n"_L1;
         }
         for (const Share &share : entry.shares) {
             writeEntry();
@@ -205,7 +205,7 @@ void writeCsv(QSqlDatabase &database, QTextStream &out) {
             writeField(out, share.name);
             out << ',';
             writeField(out, currentNames.value(share.character));
-            out << ',' << share.level << ',' << share.xp << ',' << share.withheld << "\r\n";
+            out << ',' << share.level << ',' << share.xp << ',' << share.withheld << "\r\n"_L1;
         }
     });
 }
