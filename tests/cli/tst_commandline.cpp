@@ -131,6 +131,7 @@ private Q_SLOTS:
     void helpAndVersion();
     void needsNoDisplay_data();
     void needsNoDisplay();
+    void outputThatCannotBeWrittenFails_data();
     void outputThatCannotBeWrittenFails();
     void heldOutputWrittenWhole_data();
     void heldOutputWrittenWhole();
@@ -742,10 +743,25 @@ void TestCommandLine::needsNoDisplay() {
     QVERIFY(!result.out.isEmpty());
 }
 
+void TestCommandLine::outputThatCannotBeWrittenFails_data() {
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("an award") << awardCommand("--players 4 --level 9 --cr 12");
+    QTest::newRow("the ledger's log, held as UTF-8") << QStringList{u"ledger"_qs, u"log"_qs};
+}
+
 void TestCommandLine::outputThatCannotBeWrittenFails() {
+    QFETCH(QStringList, arguments);
+    const QString campaign = runtime.filePath(u"full.brackenfold"_qs);
+    const QProcessEnvironment env = environment({{u"QT_QPA_PLATFORM"_qs, u"no-such-platform"_qs},
+                                                 {u"XDG_CACHE_HOME"_qs, runtime.path()},
+                                                 {u"BRACKENFOLD_CAMPAIGN"_qs, campaign}});
+    if (!QFile::exists(campaign))
+        QCOMPARE(run({u"ledger"_qs, u"add"_qs, u"Aria"_qs, u"--level"_qs, u"3"_qs}, env).exitCode,
+                 0);
     QProcess process;
     process.setStandardOutputFile(QStringLiteral("/dev/full"));
-    start(process, awardCommand("--players 4 --level 9 --cr 12"), commandLineEnvironment());
+    start(process, arguments, env);
     const Run result = finish(process);
     QCOMPARE(result.err, QStringLiteral("brackenfold: the output could not be written\n"));
     QCOMPARE(result.exitCode, 1);
