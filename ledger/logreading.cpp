@@ -66,7 +66,7 @@ QList<Entry> Campaign::Private::entriesOf(QSqlQuery &query) const {
         entry.kind = *kind;
         entry.note = *note;
         entry.undone = *undone == 1;
-        page.append(entry);
+        page.append(std::move(entry));
     }
     if (page.isEmpty())
         return page;
