@@ -14,6 +14,8 @@
 #include <QTextStream>
 #include <QVariant>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString partyQuery =
@@ -148,20 +150,22 @@ QString oneLine(const QString &note) {
         .replace(QStringLiteral("\t"), QStringLiteral("\\t"));
 }
 
+// The words as Latin-1 views here and in the CSV, as the ledger writes them.
 void writeLog(QSqlDatabase &database, QTextStream &out) {
     forEachEntry(database, [&](const Entry &entry) {
-        out << '#' << entry.number << "  " << entry.time << "  " << entry.kind;
+        out << '#' << entry.number << "  "_L1 << entry.time << "  "_L1 << entry.kind;
         if (entry.undone)
-            out << " (undone)";
+            out << " (undone)"_L1;
         if (!entry.note.isEmpty())
-            out << "  " << oneLine(entry.note);
+            out << "  "_L1 << oneLine(entry.note);
         out << '\n';
         if (!entry.fought.isEmpty())
-            out << "    fought: " << entry.fought << '\n';
+            out << "    fought: "_L1 << entry.fought << '\n';
         for (const Share &share : entry.shares) {
-            out << "    " << share.name << ", level " << share.level << ": " << share.xp << " XP";
+            out << "    "_L1 << share.name << ", level "_L1 << share.level << ": "_L1 << share.xp
+                << " XP"_L1;
             if (share.withheld)
-                out << ", " << share.withheld << " withheld";
+                out << ", "_L1 << share.withheld << " withheld"_L1;
             out << '\n';
         }
     });
@@ -182,18 +186,18 @@ void writeCsv(QSqlDatabase &database, QTextStream &out) {
     QHash<qint64, QString> currentNames;
     for (const Member &member : party(database))
         currentNames.insert(member.id, member.name);
-    out << "number,time,kind,note,undone,fought,id,name,current_name,level,xp,withheld\r\n";
+    out << "number,time,kind,note,undone,fought,id,name,current_name,level,xp,withheld\r\n"_L1;
     forEachEntry(database, [&](const Entry &entry) {
         const auto writeEntry = [&] {
             out << entry.number << ',' << entry.time << ',' << entry.kind << ',';
             writeField(out, entry.note);
-            out << ',' << (entry.undone ? "yes" : "no") << ',';
+            out << ',' << (entry.undone ? "yes"_L1 : "no"_L1) << ',';
             writeField(out, entry.fought);
             out << ',';
         };
         if (entry.shares.isEmpty()) {
             writeEntry();
-            out << ",,,,,\r\n";
+            out << ",,,,,\r\n"_L1;
         }
         for (const Share &share : entry.shares) {
             writeEntry();
@@ -201,7 +205,7 @@ void writeCsv(QSqlDatabase &database, QTextStream &out) {
             writeField(out, share.name);
             out << ',';
             writeField(out, currentNames.value(share.character));
-            out << ',' << share.level << ',' << share.xp << ',' << share.withheld << "\r\n";
+            out << ',' << share.level << ',' << share.xp << ',' << share.withheld << "\r\n"_L1;
         }
     });
 }

@@ -7,6 +7,7 @@
 #include "windowoptions.h"
 
 #include <QCommandLineParser>
+#include <QFileDevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -730,8 +731,9 @@ void writeRatingAndWithout(QTextStream &out, award::Rules rules, std::optional<i
     }
 }
 
-int writeHeldOutput(const QString &output, QTextStream &out, QTextStream &err) {
-    out << output;
+namespace {
+
+int endHeldOutput(QTextStream &out, QTextStream &err) {
     out.flush();
     if (out.status() != QTextStream::Ok) {
         err << "brackenfold: the output could not be written\n";
@@ -739,6 +741,37 @@ int writeHeldOutput(const QString &output, QTextStream &out, QTextStream &err) {
         return Failure;
     }
     return Success;
+}
+
+} // namespace
+
+int writeHeldOutput(const QString &output, QTextStream &out, QTextStream &err) {
+    out << output;
+    return endHeldOutput(out, err);
+}
+
+int writeHeldOutput(const QByteArray &output, QTextStream &out, QTextStream &err) {
+    // Held as the UTF-8 the stream writes: handed to its device as it is, after what the
+    // stream itself holds, and checked as the stream checks its own writes. Converted back
+    // and forth, a long log was copied three times more through memory touched only once.
+    out.flush();
+    QIODevice *device = out.device();
+    if (device && out.encoding() == QStringConverter::Utf8 && !out.generateByteOrderMark() &&
+        out.status() == QTextStream::Ok) {
+        bool written = device->write(output) == output.size();
+        if (auto *file = qobject_cast<QFileDevice *>(device))
+            written = file->flush() && written;
+        if (!written)
+            out.setStatus(QTextStream::WriteFailed);
+        return endHeldOutput(out, err);
+    }
+    // Any other stream a piece at a time; the decoder carries a character cut between pieces
+    // over to the next.
+    constexpr qsizetype piece = 16384;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    for (qsizetype at = 0; at < output.size() && out.status() == QTextStream::Ok; at += piece)
+        out << decoder(QByteArrayView(output).sliced(at, std::min(piece, output.size() - at)));
+    return endHeldOutput(out, err);
 }
 
 int run(const QStringList &arguments) {

@@ -34,6 +34,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
 // Writes what a command held back until it had read its whole command line, and returns
 // Failure, having said so, when the output does not take it; Success otherwise.
 int writeHeldOutput(const QString &output, QTextStream &out, QTextStream &err);
+// The same, for output held as UTF-8.
+int writeHeldOutput(const QByteArray &output, QTextStream &out, QTextStream &err);
 
 // An argument as the program was given it, read as UTF-8. A byte-order mark at its start is
 // kept as the character it is, for whatever takes the argument to refuse, not dropped unseen.

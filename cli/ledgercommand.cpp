@@ -6,6 +6,7 @@
 #include "rules.h"
 #include "texts.h"
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,6 +20,8 @@
 #include <limits>
 
 namespace cli {
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -314,24 +317,27 @@ void show(const ledger::Campaign &campaign, bool json, QTextStream &out) {
     writeTable(out, rows, {false, true, true, true, true, false});
 }
 
-// One line per entry: a note's own line breaks and tabs are shown escaped.
+// One line per entry: a note's own line breaks and tabs are shown escaped. The words are
+// Latin-1 views: a C string is made into a QString each time it is written, and a long log
+// has a hundred thousand of these lines.
 void writeShareLine(QTextStream &out, const ledger::Share &share) {
-    out << "    " << share.name << ", level " << share.level << ": " << share.xp << " XP";
+    out << "    "_L1 << share.name << ", level "_L1 << share.level << ": "_L1 << share.xp
+        << " XP"_L1;
     if (share.withheld)
-        out << ", " << share.withheld << " withheld";
+        out << ", "_L1 << share.withheld << " withheld"_L1;
     out << '\n';
 }
 
 void writeEntry(QTextStream &out, const ledger::Entry &entry) {
-    out << '#' << entry.number << "  " << ledger::utcTimeText(entry.time) << "  "
+    out << '#' << entry.number << "  "_L1 << ledger::utcTimeText(entry.time) << "  "_L1
         << ledger::entryKindName(entry.kind);
     if (entry.undone)
-        out << " (undone)";
+        out << " (undone)"_L1;
     if (!entry.note.isEmpty())
-        out << "  " << ledger::oneLineNote(entry.note);
+        out << "  "_L1 << ledger::oneLineNote(entry.note);
     out << '\n';
     if (const QString fought = ledger::foughtText(entry); !fought.isEmpty())
-        out << "    fought: " << fought << '\n';
+        out << "    fought: "_L1 << fought << '\n';
     for (const ledger::Share &share : entry.shares)
         writeShareLine(out, share);
 }
@@ -379,15 +385,18 @@ void writeUndoneOrRedone(QTextStream &out, QStringView done, const ledger::Entry
 
 void log(const ledger::Campaign &campaign, bool json, QTextStream &out) {
     if (json) {
-        out << campaign.exported(ledger::ExportFormat::Json);
+        campaign.exportTo(ledger::ExportFormat::Json, out);
         return;
     }
-    constexpr qint64 page = 1000;
+    constexpr qint64 pageSize = 1000;
     campaign.readAtOnce([&] {
-        const qint64 count = campaign.entryCount();
-        for (qint64 offset = 0; offset < count; offset += page) {
-            for (const ledger::Entry &entry : campaign.entries(offset, page))
+        for (qint64 after = std::numeric_limits<qint64>::min();;) {
+            const QList<ledger::Entry> page = campaign.entriesAfter(after, pageSize);
+            for (const ledger::Entry &entry : page)
                 writeEntry(out, entry);
+            if (page.size() < pageSize)
+                return;
+            after = page.constLast().number;
         }
     });
 }
@@ -555,7 +564,7 @@ void runExport(const QCommandLineParser &parser, const QStringList &, const QStr
             QStringLiteral("--format %1: the format is csv, json or markdown")
                 .arg(format.isEmpty() ? QStringLiteral("missing") : shownText(format))};
     const ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
-    out << campaign.exported(chosen);
+    campaign.exportTo(chosen, out);
 }
 
 void runSettings(const QCommandLineParser &parser, const QStringList &, const QString &path,
@@ -1016,8 +1025,12 @@ int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Co
 
 int runLedger(const QStringList &arguments, QTextStream &out, QTextStream &err) {
     const QList<Command> list = commandTable();
-    QString output;
-    QTextStream buffer(&output);
+    // Held as the UTF-8 it will be written as: a long campaign's log or export is megabytes,
+    // and touching twice as much memory cost more than writing it.
+    QByteArray output;
+    QBuffer device(&output);
+    device.open(QIODevice::WriteOnly);
+    QTextStream buffer(&device);
     QString helpCommand;
     try {
         ledgerCommand(arguments, buffer, list, &helpCommand);

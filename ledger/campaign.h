@@ -13,6 +13,8 @@
 #include <optional>
 #include <stdexcept>
 
+class QTextStream;
+
 // The party ledger: a campaign file that keeps every change to a party as an entry of its
 // log, and the characters' levels and totals derived from those entries. No widget: the
 // command line and the ledger window both work through this.
@@ -254,6 +256,10 @@ public:
     // The newest entries numbered below before, at most limit of them, oldest first: a page
     // back from the newest found by its number, not by counting every entry after it.
     QList<Entry> entriesBefore(qint64 before, qint64 limit) const;
+    // The oldest entries numbered above after, at most limit of them: the next page of a log
+    // read forward, found by its number, where an offset is every entry before it stepped
+    // through again.
+    QList<Entry> entriesAfter(qint64 after, qint64 limit) const;
 
     // What an award or a grant would give now, without writing anything. Throws
     // Error::BadInput as the change itself would.
@@ -294,6 +300,9 @@ public:
     // ids, and the entries, each award's with its rules, groups and rating) or a forum post
     // (Markdown: the party, then the log with what was fought).
     QString exported(ExportFormat format) const;
+    // The same, written to the stream as it is read, so that a long campaign is not held once
+    // more as one text; what an error cuts short is for the caller to throw away.
+    void exportTo(ExportFormat format, QTextStream &out) const;
 
     // Runs `read`, and every reading it makes of this campaign, on one state of the file,
     // whatever other programs commit meanwhile: a whole log read a page at a time, an export.

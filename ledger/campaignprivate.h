@@ -188,6 +188,7 @@ struct Campaign::Private {
     // logreading.cpp
     QList<Entry> entries(qint64 offset, qint64 limit) const;
     QList<Entry> entriesBefore(qint64 before, qint64 limit) const;
+    QList<Entry> entriesAfter(qint64 after, qint64 limit) const;
     Entry entryNumbered(qint64 number) const;
     QList<Entry> entriesOf(QSqlQuery &query) const;
     // The page's awards' records of what they were for, from a file that keeps them.

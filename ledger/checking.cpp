@@ -34,8 +34,12 @@ std::optional<QDateTime> storedTime(const QVariant &value) {
         if (form.at(i) == u'0' ? !digit : text.at(i) != form.at(i))
             return std::nullopt;
     }
+    // The digits were checked above; read one by one, as a long log reads thousands of times.
     const auto number = [&text](qsizetype at, qsizetype length) {
-        return QStringView(text).sliced(at, length).toInt();
+        int value = 0;
+        for (const QChar digit : QStringView(text).sliced(at, length))
+            value = value * 10 + (digit.unicode() - u'0');
+        return value;
     };
     const QDate date(number(0, 4), number(5, 2), number(8, 2));
     const QTime time(number(11, 2), number(14, 2), number(17, 2));

@@ -6,6 +6,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <QTextStream>
+
+#include <limits>
 
 // The campaign written out whole for other programs and people: CSV for a spreadsheet, JSON
 // for a script, Markdown for a forum or a chat post.
@@ -17,10 +20,13 @@ namespace {
 constexpr qint64 pageSize = 1000;
 
 template<typename Each> void forEachEntry(const Campaign &campaign, Each each) {
-    const qint64 count = campaign.entryCount();
-    for (qint64 offset = 0; offset < count; offset += pageSize) {
-        for (const Entry &entry : campaign.entries(offset, pageSize))
+    for (qint64 after = std::numeric_limits<qint64>::min();;) {
+        const QList<Entry> page = campaign.entriesAfter(after, pageSize);
+        for (const Entry &entry : page)
             each(entry);
+        if (page.size() < pageSize)
+            return;
+        after = page.constLast().number;
     }
 }
 
@@ -53,12 +59,14 @@ QHash<qint64, QString> currentNames(const QList<Character> &characters) {
     return names;
 }
 
-// One row per share, written straight into the text: a long campaign has a hundred thousand.
-QString csv(const Campaign &campaign) {
+// One row per share, each made in the same buffer and written on: a long campaign has a
+// hundred thousand.
+void writeCsv(const Campaign &campaign, QTextStream &out) {
     const QHash<qint64, QString> names = currentNames(campaign.characters());
-    QString text = QStringLiteral(
+    out << QStringLiteral(
         "number,time,kind,note,undone,fought,id,name,current_name,level,xp,withheld\r\n");
     QString entryFields;
+    QString row;
     forEachEntry(campaign, [&](const Entry &entry) {
         // The entry's own fields, the same at the start of each of its rows.
         entryFields = QString::number(entry.number) + u',';
@@ -72,24 +80,25 @@ QString csv(const Campaign &campaign) {
         entryFields += u',';
         // An entry without shares (an undo, a change of settings) still has its row.
         if (entry.shares.isEmpty())
-            text += entryFields + QStringLiteral(",,,,,\r\n");
+            out << entryFields << QStringLiteral(",,,,,\r\n");
         for (const Share &share : entry.shares) {
-            text += entryFields;
-            text += QString::number(share.character);
-            text += u',';
-            appendCsvField(text, share.name);
-            text += u',';
-            appendCsvField(text, names.value(share.character));
-            text += u',';
-            text += QString::number(share.level);
-            text += u',';
-            text += QString::number(share.xp);
-            text += u',';
-            text += QString::number(share.withheld);
-            text += QStringLiteral("\r\n");
+            row.truncate(0);
+            row += entryFields;
+            row += QString::number(share.character);
+            row += u',';
+            appendCsvField(row, share.name);
+            row += u',';
+            appendCsvField(row, names.value(share.character));
+            row += u',';
+            row += QString::number(share.level);
+            row += u',';
+            row += QString::number(share.xp);
+            row += u',';
+            row += QString::number(share.withheld);
+            row += QStringLiteral("\r\n");
+            out << row;
         }
     });
-    return text;
 }
 
 QJsonValue nullable(const std::optional<qint64> &value) {
@@ -167,22 +176,22 @@ QString compact(const QJsonObject &object) {
 // The keys in the order a JSON document of Qt's would give them. The entries are written
 // one by one, page by page, rather than as one document of every entry, which would hold a
 // long campaign in memory several times over.
-QString json(const Campaign &campaign) {
+void writeJson(const Campaign &campaign, QTextStream &out) {
     QJsonArray characters;
     for (const Character &character : campaign.characters())
         characters.append(characterJson(character));
-    QString text = QStringLiteral("{\"characters\":") +
-                   QString::fromUtf8(QJsonDocument(characters).toJson(QJsonDocument::Compact)) +
-                   QStringLiteral(",\"entries\":[");
+    out << QStringLiteral("{\"characters\":")
+        << QString::fromUtf8(QJsonDocument(characters).toJson(QJsonDocument::Compact))
+        << QStringLiteral(",\"entries\":[");
     bool first = true;
     forEachEntry(campaign, [&](const Entry &entry) {
         if (!first)
-            text += u',';
+            out << u',';
         first = false;
-        text += compact(entryJson(entry));
+        out << compact(entryJson(entry));
     });
-    return text + QStringLiteral("],\"settings\":") + compact(settingsJson(campaign.settings())) +
-           QStringLiteral("}\n");
+    out << QStringLiteral("],\"settings\":") << compact(settingsJson(campaign.settings()))
+        << QStringLiteral("}\n");
 }
 
 // Text that Markdown would otherwise read as emphasis, a link, code, HTML or a table cell
@@ -206,30 +215,30 @@ QString markdownRow(const QStringList &cells) {
     return QStringLiteral("| ") + cells.join(QStringLiteral(" | ")) + QStringLiteral(" |\n");
 }
 
-QString markdown(const Campaign &campaign) {
-    QString text = QStringLiteral("## Party\n\n");
-    text += markdownRow({QStringLiteral("Name"), QStringLiteral("Level"), QStringLiteral("XP"),
-                         QStringLiteral("Next level"), QStringLiteral("Needed"),
-                         QStringLiteral("Status")});
-    text += QStringLiteral("|---|--:|--:|--:|--:|---|\n");
+void writeMarkdown(const Campaign &campaign, QTextStream &out) {
+    out << QStringLiteral("## Party\n\n");
+    out << markdownRow({QStringLiteral("Name"), QStringLiteral("Level"), QStringLiteral("XP"),
+                        QStringLiteral("Next level"), QStringLiteral("Needed"),
+                        QStringLiteral("Status")});
+    out << QStringLiteral("|---|--:|--:|--:|--:|---|\n");
     for (const Character &character : campaign.characters()) {
         QStringList status;
         if (character.readyFor)
             status.append(readyText(character.readyFor));
         if (!character.inParty)
             status.append(QStringLiteral("left"));
-        text += markdownRow(
+        out << markdownRow(
             {markdownText(character.name), QString::number(character.level),
              QString::number(character.xp),
              character.nextLevelXp ? QString::number(*character.nextLevelXp) : QStringLiteral("-"),
              character.toNextLevel ? QString::number(*character.toNextLevel) : QStringLiteral("-"),
              status.join(QStringLiteral(", "))});
     }
-    text += QStringLiteral("\n## Log\n\n");
-    text +=
-        markdownRow({QStringLiteral("#"), QStringLiteral("Time (UTC)"), QStringLiteral("Kind"),
-                     QStringLiteral("Note"), QStringLiteral("Fought"), QStringLiteral("Shares")});
-    text += QStringLiteral("|--:|---|---|---|---|---|\n");
+    out << QStringLiteral("\n## Log\n\n");
+    out << markdownRow({QStringLiteral("#"), QStringLiteral("Time (UTC)"), QStringLiteral("Kind"),
+                        QStringLiteral("Note"), QStringLiteral("Fought"),
+                        QStringLiteral("Shares")});
+    out << QStringLiteral("|--:|---|---|---|---|---|\n");
     forEachEntry(campaign, [&](const Entry &entry) {
         QStringList shares;
         for (const Share &share : entry.shares) {
@@ -244,33 +253,37 @@ QString markdown(const Campaign &campaign) {
         QString kind = entryKindName(entry.kind);
         if (entry.undone)
             kind = QStringLiteral("~~%1~~ (undone)").arg(kind);
-        text += markdownRow({QString::number(entry.number),
-                             entry.time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm")), kind,
-                             markdownCell(entry.note), markdownText(foughtText(entry)),
-                             shares.join(QStringLiteral("; "))});
+        out << markdownRow({QString::number(entry.number),
+                            entry.time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm")), kind,
+                            markdownCell(entry.note), markdownText(foughtText(entry)),
+                            shares.join(QStringLiteral("; "))});
     });
-    return text;
 }
 
 } // namespace
 
 QString Campaign::exported(ExportFormat format) const {
-    // The party and every page of the log from one state of the file.
     QString text;
+    QTextStream out(&text);
+    exportTo(format, out);
+    return text;
+}
+
+void Campaign::exportTo(ExportFormat format, QTextStream &out) const {
+    // The party and every page of the log from one state of the file.
     readAtOnce([&] {
         switch (format) {
         case ExportFormat::Csv:
-            text = csv(*this);
+            writeCsv(*this, out);
             return;
         case ExportFormat::Json:
-            text = json(*this);
+            writeJson(*this, out);
             return;
         case ExportFormat::Markdown:
             break;
         }
-        text = markdown(*this);
+        writeMarkdown(*this, out);
     });
-    return text;
 }
 
 } // namespace ledger

@@ -31,6 +31,16 @@ QList<Entry> Campaign::Private::entriesBefore(qint64 before, qint64 limit) const
     return entriesOf(query);
 }
 
+QList<Entry> Campaign::Private::entriesAfter(qint64 after, qint64 limit) const {
+    if (!exists || limit <= 0)
+        return {};
+    QSqlQuery query = prepared(QStringLiteral("SELECT number, time, kind, note, undone FROM "
+                                              "entries WHERE number > ? ORDER BY number LIMIT ?"));
+    query.addBindValue(after);
+    query.addBindValue(limit);
+    return entriesOf(query);
+}
+
 Entry Campaign::Private::entryNumbered(qint64 number) const {
     QSqlQuery query = prepared(
         QStringLiteral("SELECT number, time, kind, note, undone FROM entries WHERE number = ?"));
@@ -56,7 +66,7 @@ QList<Entry> Campaign::Private::entriesOf(QSqlQuery &query) const {
         entry.kind = *kind;
         entry.note = *note;
         entry.undone = *undone == 1;
-        page.append(entry);
+        page.append(std::move(entry));
     }
     if (page.isEmpty())
         return page;
@@ -181,6 +191,14 @@ QList<Entry> Campaign::entriesBefore(qint64 before, qint64 limit) const {
         return {};
     QList<Entry> page;
     d->snapshot([&] { page = d->entriesBefore(before, limit); });
+    return page;
+}
+
+QList<Entry> Campaign::entriesAfter(qint64 after, qint64 limit) const {
+    if (!d->exists)
+        return {};
+    QList<Entry> page;
+    d->snapshot([&] { page = d->entriesAfter(after, limit); });
     return page;
 }
 

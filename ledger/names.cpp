@@ -101,8 +101,10 @@ QString validName(const QString &given) {
 // formatting is refused in what is typed, but a note that an earlier version let it into is
 // the campaign's own and still reads.
 bool isStoredNote(const QString &note) {
+    // Printable ASCII, most of any note, needs no look-up of its category.
     return std::ranges::none_of(note, [](QChar c) {
-        return c != u'\n' && c != u'\t' && hasControlCharacter(QStringView(&c, 1));
+        return (c.unicode() < 0x20 || c.unicode() >= 0x7f) && c != u'\n' && c != u'\t' &&
+               hasControlCharacter(QStringView(&c, 1));
     });
 }
 

@@ -65,6 +65,7 @@ QString foughtText(award::Rules rules, const QList<FoughtGroup> &groups,
         return {};
     // Appended piece by piece: the log and the exports write this for every award.
     QString text;
+    text.reserve(64);
     for (const FoughtGroup &fought : groups) {
         if (!text.isEmpty())
             text += QStringLiteral(" + ");
@@ -125,10 +126,11 @@ QString utcTimeText(const QDateTime &time) {
 }
 
 QString oneLineNote(const QString &note) {
-    // Nearly every note has nothing to escape, and is given back as it is.
+    // Nearly every note has nothing to escape, and is given back as it is. No character of
+    // ASCII is invisible formatting.
     const bool plain = std::ranges::none_of(note, [](QChar c) {
-        return c == u'\\' || c == u'\n' || c == u'\t' || c.isSurrogate() ||
-               isHiddenFormatting(c.unicode());
+        return c == u'\\' || c == u'\n' || c == u'\t' ||
+               (c.unicode() >= 0x80 && (c.isSurrogate() || isHiddenFormatting(c.unicode())));
     });
     if (plain)
         return note;

@@ -1,3 +1,4 @@
+#include "commandline.h"
 #include "layouttable.h"
 #include "startup.h"
 #include "storedtable.h"
@@ -130,7 +131,10 @@ private Q_SLOTS:
     void helpAndVersion();
     void needsNoDisplay_data();
     void needsNoDisplay();
+    void outputThatCannotBeWrittenFails_data();
     void outputThatCannotBeWrittenFails();
+    void heldOutputWrittenWhole_data();
+    void heldOutputWrittenWhole();
     void tableIsTheLayouts();
 
     void windowOrCommandLine_data();
@@ -739,13 +743,54 @@ void TestCommandLine::needsNoDisplay() {
     QVERIFY(!result.out.isEmpty());
 }
 
+void TestCommandLine::outputThatCannotBeWrittenFails_data() {
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("an award") << awardCommand("--players 4 --level 9 --cr 12");
+    QTest::newRow("the ledger's log, held as UTF-8") << QStringList{u"ledger"_qs, u"log"_qs};
+}
+
 void TestCommandLine::outputThatCannotBeWrittenFails() {
+    QFETCH(QStringList, arguments);
+    const QString campaign = runtime.filePath(u"full.brackenfold"_qs);
+    const QProcessEnvironment env = environment({{u"QT_QPA_PLATFORM"_qs, u"no-such-platform"_qs},
+                                                 {u"XDG_CACHE_HOME"_qs, runtime.path()},
+                                                 {u"BRACKENFOLD_CAMPAIGN"_qs, campaign}});
+    if (!QFile::exists(campaign))
+        QCOMPARE(run({u"ledger"_qs, u"add"_qs, u"Aria"_qs, u"--level"_qs, u"3"_qs}, env).exitCode,
+                 0);
     QProcess process;
     process.setStandardOutputFile(QStringLiteral("/dev/full"));
-    start(process, awardCommand("--players 4 --level 9 --cr 12"), commandLineEnvironment());
+    start(process, arguments, env);
     const Run result = finish(process);
     QCOMPARE(result.err, QStringLiteral("brackenfold: the output could not be written\n"));
     QCOMPARE(result.exitCode, 1);
+}
+
+void TestCommandLine::heldOutputWrittenWhole_data() {
+    QTest::addColumn<QString>("text");
+
+    // The held UTF-8 is handed on 16,384 bytes at a time.
+    QTest::newRow("nothing") << QString();
+    QTest::newRow("a letter of two bytes across the end of a piece")
+        << QString(16383, u'a') + u"\u00e6b"_qs;
+    QTest::newRow("an emoji of four bytes across the end of a piece")
+        << QString(16382, u'a') + u"\U0001f600b"_qs;
+    QTest::newRow("a CJK character of three bytes on each side of a piece's end")
+        << QString(16383, u'a') + u"\u6625"_qs + QString(16381, u'b') + u"\u6625\n"_qs;
+}
+
+// A log or an export held back as UTF-8 comes out as it went in, whatever falls on the end
+// of a piece.
+void TestCommandLine::heldOutputWrittenWhole() {
+    QFETCH(QString, text);
+    QString written;
+    QTextStream out(&written);
+    QString errors;
+    QTextStream err(&errors);
+    QCOMPARE(cli::writeHeldOutput(text.toUtf8(), out, err), int(cli::Success));
+    QCOMPARE(written, text);
+    QCOMPARE(errors, QString());
 }
 
 void TestCommandLine::tableIsTheLayouts() {

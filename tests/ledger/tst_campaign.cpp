@@ -710,6 +710,15 @@ void TestCampaign::logInPages() {
     QCOMPARE(eleventh.note, u"grant 8"_qs);
     QCOMPARE(eleventh.shares,
              (QList<ledger::Share>{{u"Aria"_qs, 1, 8, 0, 1}, {u"Bram"_qs, 1, 8, 0, 2}}));
+
+    // Forward from the oldest, each page above the newest entry read, as the log and the
+    // exports read.
+    QCOMPARE(numbers(campaign.entriesAfter(std::numeric_limits<qint64>::min(), 3)),
+             (QList<qint64>{1, 2, 3}));
+    QCOMPARE(numbers(campaign.entriesAfter(3, 5)), (QList<qint64>{4, 5, 6, 7, 8}));
+    QCOMPARE(numbers(campaign.entriesAfter(22, 10)), (QList<qint64>{23, 24, 25}));
+    QVERIFY(campaign.entriesAfter(25, 10).isEmpty());
+    QCOMPARE(campaign.entriesAfter(10, 1).value(0).shares, eleventh.shares);
 }
 
 void TestCampaign::readingAMissingFileCreatesNothing() {
