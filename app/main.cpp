@@ -17,7 +17,7 @@ int main(int argc, char *argv[]) {
         QCoreApplication application(argc, argv);
         // As the application left them, read as the command line reads them: Qt's own
         // reading would turn bytes that are not UTF-8 into U+FFFD and drop a byte-order mark.
-        return cli::run(app::argumentsOf(argc, argv));
+        return cli::run(app::argumentsOf(argc, argv), app::campaignCommands);
     }
 
     QLibrary window(app::windowLibraryPath());

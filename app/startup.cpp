@@ -1,10 +1,12 @@
 #include "startup.h"
 
+#include "campaigncommands.h"
 #include "commandline.h"
 #include "windowoptions.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLibrary>
 
 #include <algorithm>
 #include <cerrno>
@@ -63,12 +65,30 @@ std::optional<QString> ledgerWindowCampaign(const QStringList &arguments) {
     return campaign.value_or(QString());
 }
 
-QString windowLibraryPath() {
+namespace {
+
+QString besideProgram(const QString &relativePath) {
     // The kernel's link to the running program, not argv[0], which may be a bare name found
     // through PATH or a symbolic link elsewhere.
     const QFileInfo program(QStringLiteral("/proc/self/exe"));
     const QDir folder = QFileInfo(program.symLinkTarget()).absoluteDir();
-    return QDir::cleanPath(folder.filePath(QStringLiteral(BRACKENFOLD_WINDOW_LIBRARY)));
+    return QDir::cleanPath(folder.filePath(relativePath));
+}
+
+} // namespace
+
+QString windowLibraryPath() {
+    return besideProgram(QStringLiteral(BRACKENFOLD_WINDOW_LIBRARY));
+}
+
+cli::CampaignCommands campaignCommands(QString *problem) {
+    // Never unloaded: the process ends with the command.
+    static QLibrary library(besideProgram(QStringLiteral(BRACKENFOLD_LEDGER_LIBRARY)));
+    const auto commands =
+        reinterpret_cast<cli::CampaignCommands>(library.resolve(BRACKENFOLD_CAMPAIGN_ENTRY));
+    if (!commands)
+        *problem = library.errorString();
+    return commands;
 }
 
 } // namespace app

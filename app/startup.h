@@ -1,12 +1,15 @@
 #pragma once
 
+#include "commandline.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
 // What the program settles before it loads anything of its window: its standard streams,
-// which of its two modes the arguments ask for, and where its window is.
+// which of its two modes the arguments ask for, and where its window and its ledger's
+// commands are.
 namespace app {
 
 // Opens /dev/null on each of standard input, output and error that the program was started
@@ -31,5 +34,9 @@ std::optional<QString> ledgerWindowCampaign(const QStringList &arguments);
 
 // The window's library, beside the program as the build and the install lay them out.
 QString windowLibraryPath();
+
+// The commands that open a campaign, from their library beside the window's, loaded at the
+// first call; none, and why in problem, when it cannot be loaded.
+cli::CampaignCommands campaignCommands(QString *problem);
 
 } // namespace app

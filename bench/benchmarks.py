@@ -9,7 +9,9 @@ accounted for the finished child are compared pair by pair.
 
 Command line: `brackenfold award ...` and a program of Qt Core alone that prints one line
 run as whole processes, interleaved pair by pair, with no display; the time to the end of
-the process and the peak resident memory are compared pair by pair.
+the process and the peak resident memory are compared pair by pair. The same for the
+commands that plan an encounter: `brackenfold creatures goblin` and `brackenfold plan` with
+four creatures named.
 
 Slider: bench_slider times single slider moves of both windows in one process, and under
 callgrind counts their instructions.
@@ -30,6 +32,15 @@ import time
 GOALS = {"start-up": 1.10, "memory": 1.05, "slider": 1.5, "command line": 1.15,
          "command line memory": 1.15, "ledger": 1.3, "ledger window": 1.3}
 
+# The commands that plan an encounter, as a game master runs them at the table.
+PLANNING = [
+    ("creatures goblin", ["creatures", "goblin"]),
+    ("plan, four creatures", ["plan", "--rules", "pathfinder", "--players", "4", "--level", "5",
+                              "--difficulty", "hard", "--creature", "Ogre",
+                              "--creature", "Worg:2", "--creature", "Goblin Dog:3",
+                              "--creature", "Hobgoblin:2"]),
+]
+
 
 def parse_arguments():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -47,8 +58,9 @@ def parse_arguments():
     parser.add_argument("--moves", type=int, default=10000, help="slider moves per window")
     parser.add_argument("--platforms", default="xcb,offscreen",
                         help="comma-separated: xcb, offscreen")
-    parser.add_argument("--only", choices=["startup", "cli", "ledger", "ledger-window", "slider"],
-                        help="run one part only")
+    parser.add_argument("--only",
+                        choices=["startup", "cli", "plan", "ledger", "ledger-window", "slider"],
+                        help="run one part only (plan: creatures goblin and plan)")
     parser.add_argument("--ledger-pairs", type=int, default=40,
                         help="timed pairs of each ledger command")
     parser.add_argument("--no-callgrind", action="store_true",
@@ -195,11 +207,13 @@ def run_once(measure, command, environment, log):
     return elapsed / 1e6, peak, cpu / 1e3
 
 
-def command_line(arguments, runtime, log):
+def command_line(arguments, runtime, log, name, command):
+    """`brackenfold COMMAND` against the bare Qt Core program given the same arguments, pair by
+    pair through bench_measure: the medians of the pairwise ratios of the time to the end of
+    the process, the peak memory and the CPU time."""
     measure = os.path.join(arguments.programs, "bench_measure")
-    bare = [os.path.join(arguments.programs, "bench_cli_bare"), "award", "--players", "4",
-            "--level", "9", "--cr", "12"]
-    ours = [arguments.program] + bare[1:]
+    bare = [os.path.join(arguments.programs, "bench_cli_bare")] + command
+    ours = [arguments.program] + command
     # As a script on a server runs it: no display, no Qt settings.
     environment = {key: value for key, value in os.environ.items()
                    if not key.startswith("QT_") and key not in ("DISPLAY", "WAYLAND_DISPLAY")}
@@ -216,10 +230,10 @@ def command_line(arguments, runtime, log):
     def column(name, index):
         return [run[index] for run in results[name]]
 
-    print(f"Command line, {len(results['ours'])} pairs after {arguments.warmup} warm-up pairs, "
-          f"medians")
+    print(f"Command line: brackenfold {name}, {len(results['ours'])} pairs after "
+          f"{arguments.warmup} warm-up pairs, medians")
     print(f"  {'':24} {'process end':>12} {'peak RSS':>10} {'CPU time':>10}")
-    for label, key in (("bare Qt Core program", "bare"), ("brackenfold award", "ours")):
+    for label, key in (("bare Qt Core program", "bare"), ("brackenfold", "ours")):
         print(f"  {label:24} {statistics.median(column(key, 0)):9.1f} ms "
               f"{statistics.median(column(key, 1)) / 1024:7.1f} MB "
               f"{statistics.median(column(key, 2)):7.1f} ms")
@@ -376,8 +390,8 @@ def main():
         log_path = os.path.join(runtime, "children.log")
         with open(log_path, "w") as log:
             display = None
-            xvfb = (Xvfb() if "xcb" in platforms and arguments.only not in ("cli", "ledger")
-                    else None)
+            xvfb = (Xvfb() if "xcb" in platforms
+                    and arguments.only not in ("cli", "plan", "ledger") else None)
             try:
                 if xvfb:
                     display = xvfb.__enter__().display
@@ -389,11 +403,21 @@ def main():
                                         GOALS["start-up"]))
                         summary.append((f"peak memory, {platform}", memory, GOALS["memory"]))
                 if arguments.only in (None, "cli"):
-                    time_ratio, memory_ratio, _ = command_line(arguments, runtime, log)
+                    time_ratio, memory_ratio, _ = command_line(
+                        arguments, runtime, log, "award",
+                        ["award", "--players", "4", "--level", "9", "--cr", "12"])
                     summary.append(("command line, to the end", time_ratio,
                                     GOALS["command line"]))
                     summary.append(("command line, peak memory", memory_ratio,
                                     GOALS["command line memory"]))
+                if arguments.only in (None, "plan"):
+                    for name, command in PLANNING:
+                        time_ratio, memory_ratio, _ = command_line(arguments, runtime, log, name,
+                                                                   command)
+                        summary.append((f"{name}, to the end", time_ratio,
+                                        GOALS["command line"]))
+                        summary.append((f"{name}, peak memory", memory_ratio,
+                                        GOALS["command line memory"]))
                 if arguments.only in (None, "ledger"):
                     for name, ratio in ledger(arguments, runtime, log).items():
                         summary.append((f"ledger {name}", ratio, GOALS["ledger"]))

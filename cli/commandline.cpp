@@ -2,7 +2,7 @@
 
 #include "creaturescommand.h"
 #include "encounter.h"
-#include "ledgercommand.h"
+#include "plancommand.h"
 #include "rules.h"
 #include "windowoptions.h"
 
@@ -270,6 +270,10 @@ QString helpText(const Options &options) {
         "brackenfold creatures looks up the creatures of the open game content by\n"
         "name, with their Challenge Ratings; brackenfold creatures --help tells how.\n"
         "\n"
+        "brackenfold plan plans an encounter at a difficulty: its XP budget, the\n"
+        "creatures by name or Challenge Rating, how they rate, the treasure and each\n"
+        "character's share; brackenfold plan --help tells how.\n"
+        "\n"
         "brackenfold ledger keeps a campaign: the characters, every award and grant,\n"
         "their totals and the next level. brackenfold ledger --help lists its commands."));
     const QCommandLineOption ledger(QStringLiteral("ledger"),
@@ -295,6 +299,9 @@ QString helpText(const Options &options) {
     parser.addOptions(listed);
     parser.addPositionalArgument(QStringLiteral("award"),
                                  QStringLiteral("Print the award for an encounter."));
+    parser.addPositionalArgument(QStringLiteral("plan"),
+                                 QStringLiteral("Plan an encounter at a difficulty; brackenfold "
+                                                "plan --help tells how."));
     parser.addPositionalArgument(QStringLiteral("ledger"),
                                  QStringLiteral("Keep a campaign's party; brackenfold ledger "
                                                 "--help lists its commands."));
@@ -309,6 +316,13 @@ QString helpText(const Options &options) {
                                 "                         [--rules d20|pathfinder] [--json]\n"
                                 "       brackenfold creatures [TEXT...] [--rules "
                                 "d20|pathfinder] [--cr CR] [--json]\n"
+                                "       brackenfold plan (--players N --level L | --levels "
+                                "L,L,... | --campaign FILE)\n"
+                                "                        [--creature NAME[:COUNT]...] "
+                                "[--group CRxCOUNT...]\n"
+                                "                        [--difficulty DIFFICULTY] "
+                                "[--rules d20|pathfinder]\n"
+                                "                        [--track slow|medium|fast] [--json]\n"
                                 "       brackenfold ledger [--campaign FILE] [COMMAND] "
                                 "[OPTIONS]\n"
                                 "       brackenfold --ledger [--campaign FILE] [Qt options]\n"));
@@ -394,19 +408,10 @@ award::Rules rulesOf(const QCommandLineParser &parser, const Options &options) {
 }
 
 award::Group groupOf(const QCommandLineOption &option, const QString &value, award::Rules rules) {
-    const QStringList parts = value.split(u'x', Qt::KeepEmptyParts, Qt::CaseInsensitive);
-    if (parts.size() != 2)
-        throw BadArgument{shown(option, value), groupAllowed.toString()};
-    const std::optional<award::ChallengeRating> challengeRating =
-        award::challengeRatingFromText(parts.at(0), rules);
-    const std::optional<int> count = number(parts.at(1), award::mostCreatures);
-    if (parts.at(0).trimmed().isEmpty() || parts.at(1).trimmed().isEmpty())
-        throw BadArgument{shown(option, value), groupAllowed.toString()};
-    if (!challengeRating)
-        throw BadArgument{shown(option, value), challengeRatingAllowed(rules)};
-    if (!count)
-        throw BadArgument{shown(option, value), groupCountAllowed()};
-    return {*challengeRating, *count};
+    const GroupFromText given = groupFromText(value, rules);
+    if (!given.group)
+        throw BadArgument{shown(option, value), given.problem};
+    return *given.group;
 }
 
 QList<award::Group> groupsOf(const QCommandLineParser &parser, const Options &options,
@@ -487,6 +492,20 @@ ParseProblem parseProblem(const QCommandLineParser &parser,
         }
     }
     return {shownText(arguments.constLast()), parser.errorText()};
+}
+
+GroupFromText groupFromText(QStringView text, award::Rules rules) {
+    const QList<QStringView> parts = text.split(u'x', Qt::KeepEmptyParts, Qt::CaseInsensitive);
+    if (parts.size() != 2 || parts.at(0).trimmed().isEmpty() || parts.at(1).trimmed().isEmpty())
+        return {std::nullopt, groupAllowed.toString()};
+    const std::optional<award::ChallengeRating> challengeRating =
+        award::challengeRatingFromText(parts.at(0), rules);
+    if (!challengeRating)
+        return {std::nullopt, challengeRatingAllowed(rules)};
+    const std::optional<int> count = number(parts.at(1), award::mostCreatures);
+    if (!count)
+        return {std::nullopt, groupCountAllowed()};
+    return {award::Group{*challengeRating, *count}, QString()};
 }
 
 namespace {
@@ -656,8 +675,8 @@ int dispatch(const QStringList &arguments, QTextStream &out) {
     }
     if (command.first() != u"award") {
         throw BadArgument{shownText(command.first()),
-                          QStringLiteral("unknown command; the commands are award, creatures "
-                                         "and ledger")};
+                          QStringLiteral("unknown command; the commands are award, creatures, "
+                                         "plan and ledger")};
     }
     if (command.size() > 1) {
         throw BadArgument{shownText(command.at(1)),
@@ -683,11 +702,25 @@ QStringList awardOptions() {
     return names;
 }
 
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err) {
-    if (arguments.value(1) == u"ledger")
-        return runLedger(arguments.mid(2), out, err);
-    if (arguments.value(1) == u"creatures")
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err,
+        const FindCampaignCommands &campaignCommands) {
+    const QString command = arguments.value(1);
+    if (command == u"ledger" || (command == u"plan" && planOpensCampaign(arguments.mid(2)))) {
+        QString problem = QStringLiteral("this program has none");
+        const CampaignCommands commands =
+            campaignCommands ? campaignCommands(&problem) : CampaignCommands{};
+        if (!commands) {
+            err << "brackenfold: the commands that open a campaign could not be loaded: " << problem
+                << '\n';
+            err.flush();
+            return Failure;
+        }
+        return commands(arguments, out, err);
+    }
+    if (command == u"creatures")
         return runCreatures(arguments.mid(2), out, err);
+    if (command == u"plan")
+        return runPlan(arguments.mid(2), out, err);
     int status = Success;
     // Nothing goes to the output before the whole command line has been read.
     QString output;
@@ -774,10 +807,10 @@ int writeHeldOutput(const QByteArray &output, QTextStream &out, QTextStream &err
     return endHeldOutput(out, err);
 }
 
-int run(const QStringList &arguments) {
+int run(const QStringList &arguments, const FindCampaignCommands &campaignCommands) {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return run(arguments, out, err);
+    return run(arguments, out, err, campaignCommands);
 }
 
 } // namespace cli

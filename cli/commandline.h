@@ -26,10 +26,20 @@ enum Status {
     BadInput = 2,
 };
 
+// The commands that open a campaign, `ledger …` and `plan --campaign FILE …`, run on the
+// program's arguments as run() takes them (ledgercommand.h's runWithCampaign). They are the
+// only ones that need the ledger and Qt SQL, and live in a library of their own: the program
+// loads it for them alone, and a test may link them.
+using CampaignCommands = int (*)(const QStringList &arguments, QTextStream &out, QTextStream &err);
+// Finds them; none, and why in problem, when they cannot be had.
+using FindCampaignCommands = std::function<CampaignCommands(QString *problem)>;
+
 // Runs the command line on the program's arguments, the program's own name first, and
-// returns the exit status. Writes to standard output and error, or to out and err.
-int run(const QStringList &arguments);
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
+// returns the exit status. Writes to standard output and error, or to out and err. A command
+// that opens a campaign fails with status 1 when campaignCommands does not find them.
+int run(const QStringList &arguments, const FindCampaignCommands &campaignCommands);
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err,
+        const FindCampaignCommands &campaignCommands = {});
 
 // Writes what a command held back until it had read its whole command line, and returns
 // Failure, having said so, when the output does not take it; Success otherwise.
@@ -80,5 +90,13 @@ void writeRatingAndWithout(QTextStream &out, award::Rules rules, std::optional<i
 
 // The award command's options, as --name, in the order its help lists them.
 QStringList awardOptions();
+
+// A group of creatures as --group gives it, CRxCOUNT, under the rules; or none and why, in
+// the words of the award command's messages.
+struct GroupFromText {
+    std::optional<award::Group> group;
+    QString problem;
+};
+GroupFromText groupFromText(QStringView text, award::Rules rules);
 
 } // namespace cli

@@ -3,6 +3,8 @@
 #include "commandline.h"
 #include "creaturescommand.h"
 #include "encounter.h"
+#include "plancommand.h"
+#include "planner.h"
 #include "rules.h"
 
 #include <QStringList>
@@ -18,6 +20,13 @@ QString upTo(int highest) {
     return numbers.join(u' ');
 }
 
+QString difficulties(award::Rules rules) {
+    QStringList names;
+    for (const award::planner::Difficulty difficulty : award::planner::difficulties(rules))
+        names.append(award::planner::difficultyName(difficulty));
+    return names.join(u' ');
+}
+
 } // namespace
 
 QString filledCompletion(QString scriptTemplate) {
@@ -31,7 +40,11 @@ QString filledCompletion(QString scriptTemplate) {
         .replace(QStringLiteral("@RULES@"), award::rulesName(award::Rules::D20) + u' ' +
                                                 award::rulesName(award::Rules::Pathfinder))
         .replace(QStringLiteral("@AWARD_OPTIONS@"), awardOptions().join(u' '))
-        .replace(QStringLiteral("@CREATURES_OPTIONS@"), creaturesOptions().join(u' '));
+        .replace(QStringLiteral("@CREATURES_OPTIONS@"), creaturesOptions().join(u' '))
+        .replace(QStringLiteral("@PLAN_OPTIONS@"), planCommandOptions().join(u' '))
+        .replace(QStringLiteral("@D20_DIFFICULTIES@"), difficulties(award::Rules::D20))
+        .replace(QStringLiteral("@PATHFINDER_DIFFICULTIES@"),
+                 difficulties(award::Rules::Pathfinder));
 }
 
 } // namespace cli

@@ -214,12 +214,9 @@ void creaturesCommand(const QStringList &arguments, QTextStream &out) {
     const creatures::Catalogue &catalogue = creatures::Catalogue::builtIn();
     if (!catalogue.problem().isEmpty())
         throw DamagedLists{catalogue.problem()};
-    QList<creatures::Match> matches = catalogue.search(text, filter);
     // Names a slip away are for when nothing else answers: "ogre" is not after a green hag.
-    if (!matches.isEmpty() && matches.constFirst().kind != creatures::MatchKind::Typo) {
-        matches.removeIf(
-            [](const creatures::Match &match) { return match.kind == creatures::MatchKind::Typo; });
-    }
+    const QList<creatures::Match> matches =
+        catalogue.search(text, filter, -1, creatures::Slips::WhenNothingElseAnswers);
     if (parser.isSet(options.json)) {
         writeJson(out, matches);
         return;

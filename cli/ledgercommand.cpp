@@ -3,6 +3,7 @@
 #include "campaign.h"
 #include "commandline.h"
 #include "encounter.h"
+#include "plancommand.h"
 #include "rules.h"
 #include "texts.h"
 
@@ -70,7 +71,8 @@ QString onlyValue(const QCommandLineParser &parser, const QString &name) {
 
 // Options given once for each name or group they add; any other is given once at most.
 bool repeatable(QStringView name) {
-    return name == u"group" || name == u"only" || name == u"without" || name == u"to";
+    return name == u"group" || name == u"creature" || name == u"only" || name == u"without" ||
+           name == u"to";
 }
 
 // A flag or a value given twice is a slip (which --campaign was meant?), never a wish.
@@ -567,6 +569,41 @@ void runExport(const QCommandLineParser &parser, const QStringList &, const QStr
     campaign.exportTo(chosen, out);
 }
 
+// The party a plan is for: those in the campaign's party, in its order, and its rules.
+CampaignParty campaignParty(const ledger::Campaign &campaign) {
+    CampaignParty party;
+    const ledger::Settings settings = campaign.settings();
+    party.rules = settings.rules;
+    party.track = settings.track;
+    for (const ledger::Character &character : campaign.characters()) {
+        if (!character.inParty)
+            continue;
+        party.names.append(character.name);
+        party.levels.append(character.level);
+    }
+    return party;
+}
+
+// A plan's problem as the ledger's commands report theirs.
+[[noreturn]] void rethrown(const PlanProblem &problem) {
+    if (problem.hint)
+        throw BadLedgerArgument{problem.message};
+    throw ledger::Error(problem.status == BadInput ? ledger::Error::Kind::BadInput
+                                                   : ledger::Error::Kind::FileProblem,
+                        problem.message);
+}
+
+void runLedgerPlan(const QCommandLineParser &parser, const QStringList &, const QString &path,
+                   QTextStream &out) {
+    const ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
+    try {
+        writePlan(out, planFor(parser, campaignParty(campaign)),
+                  parser.isSet(QStringLiteral("json")));
+    } catch (const PlanProblem &problem) {
+        rethrown(problem);
+    }
+}
+
 void runSettings(const QCommandLineParser &parser, const QStringList &, const QString &path,
                  QTextStream &out) {
     const QString oneLevelOption = QStringLiteral("one-level-at-a-time");
@@ -686,6 +723,16 @@ QList<Command> commandTable() {
           only, without, noteOption()},
          {},
          runAward},
+        {QStringLiteral("plan"),
+         QStringLiteral("Plans an encounter for the party at a difficulty, as brackenfold plan "
+                        "does: its budget, how the creatures rate, the treasure and each "
+                        "character's share."),
+         QStringLiteral("[--creature NAME[:COUNT]...] [--group CRxCOUNT...]\n"
+                        "       [--difficulty DIFFICULTY] [--rules d20|pathfinder] "
+                        "[--track slow|medium|fast] [--json]"),
+         planOptions(),
+         {},
+         runLedgerPlan},
         {QStringLiteral("grant"),
          QStringLiteral("Ad-hoc or story XP with a reason: XP to each of them, or with --split "
                         "divided among them. XP may be negative, as a penalty; no total goes "
@@ -1021,7 +1068,24 @@ int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Co
     return 0;
 }
 
+// `plan --campaign FILE`: the party the campaign has now.
+CampaignParty readCampaignParty(const QString &path) {
+    try {
+        return campaignParty(ledger::Campaign(path, ledger::Campaign::Missing::Refuse));
+    } catch (const ledger::Error &error) {
+        throw PlanProblem{error.message(),
+                          error.kind() == ledger::Error::Kind::BadInput ? BadInput : Failure,
+                          false};
+    }
+}
+
 } // namespace
+
+int runWithCampaign(const QStringList &arguments, QTextStream &out, QTextStream &err) {
+    if (arguments.value(1) == u"plan")
+        return runPlan(arguments.mid(2), out, err, readCampaignParty);
+    return runLedger(arguments.mid(2), out, err);
+}
 
 int runLedger(const QStringList &arguments, QTextStream &out, QTextStream &err) {
     const QList<Command> list = commandTable();

@@ -1,5 +1,6 @@
 #include "catalogue.h"
 
+#include <QHash>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -87,9 +88,9 @@ struct Assignment {
 // word that begins a part of the name when it can; cost(i, j) is the slips for typed word i
 // to begin the name's word j, allowed(i) the most it may have.
 template<typename Cost, typename Allowed>
-std::optional<Assignment> bestAssignment(qsizetype typed, const QList<qsizetype> &firstWordOrder,
+std::optional<Assignment> bestAssignment(qsizetype typed, std::span<const qint32> firstWordOrder,
                                          Cost cost, Allowed allowed, int mostInAll) {
-    const qsizetype named = std::min<qsizetype>(firstWordOrder.size(), 64);
+    const qsizetype named = std::min<qsizetype>(qsizetype(firstWordOrder.size()), 64);
     std::optional<Assignment> best;
     Assignment current;
     quint64 used = 0;
@@ -99,7 +100,7 @@ std::optional<Assignment> bestAssignment(qsizetype typed, const QList<qsizetype>
             return;
         }
         for (qsizetype k = 0; k < named; ++k) {
-            const qsizetype j = i == 0 ? firstWordOrder.at(k) : k;
+            const qsizetype j = i == 0 ? firstWordOrder[std::size_t(k)] : k;
             const int slips = cost(i, j);
             if ((used & (quint64(1) << j)) || slips > allowed(i) ||
                 current.slips + slips > (best ? best->slips - 1 : mostInAll))
@@ -159,18 +160,22 @@ QString foldedForLookup(QStringView text) {
 }
 
 bool Filter::admits(const Creature &creature) const {
-    if (rules && creature.rules != *rules)
+    return admits(creature.rules, creature.challengeRating);
+}
+
+bool Filter::admits(award::Rules creatureRules, award::ChallengeRating challengeRating) const {
+    if (rules && creatureRules != *rules)
         return false;
-    if (lowest && compareChallengeRatings(creature.challengeRating, *lowest) < 0)
+    if (lowest && compareChallengeRatings(challengeRating, *lowest) < 0)
         return false;
-    return !highest || compareChallengeRatings(creature.challengeRating, *highest) <= 0;
+    return !highest || compareChallengeRatings(challengeRating, *highest) <= 0;
 }
 
 struct Catalogue::Query {
     QStringList words;
     // The words' places in the vocabulary, sorted, when every one is there: a name with
     // exactly these words is the name typed.
-    std::optional<QList<int>> sortedWords;
+    std::optional<QList<qint32>> sortedWords;
     QString squashed;
     // For each word of the vocabulary, which typed words begin it (bit i for word i); and
     // which begin it but for the slips a word of theirs may have, with, for each typed
@@ -192,18 +197,19 @@ struct Catalogue::Standing {
     qsizetype wholeWords = 0;
     qsizetype position = 0;
 
-    void take(const Assignment &assignment, const Entry &entry, const Query &query,
-              const QStringList &vocabulary) {
+    void take(const Assignment &assignment, const Catalogue &catalogue, const Query &query) {
+        const creatures::index::Name &name = catalogue.tables.names.at(index);
         slips = assignment.slips;
-        const auto parts = entry.firstWordOrder.first(entry.parts);
+        const auto parts = catalogue.firstWordOrderOf(name).first(std::size_t(name.parts));
         leading = std::ranges::find(parts, assignment.places.value(0)) != parts.end();
+        const std::span<const qint32> words = catalogue.wordsOf(name);
         for (qsizetype i = 0; i < assignment.places.size(); ++i) {
             wholeWords +=
-                query.words.at(i) == vocabulary.at(entry.words.at(assignment.places.at(i)));
+                query.words.at(i) == catalogue.word(words[std::size_t(assignment.places.at(i))]);
         }
     }
 
-    quint64 key(const Entry &entry, bool byName) const {
+    quint64 key(const creatures::index::Name &name, bool byName) const {
         const auto capped = [](qsizetype value, int bits) {
             return quint64(std::clamp<qsizetype>(value, 0, (qsizetype(1) << bits) - 1));
         };
@@ -212,46 +218,64 @@ struct Catalogue::Standing {
         key = key << 1 | (leading ? 0 : 1);
         key = key << 5 | capped(31 - wholeWords, 5);
         key = key << 8 | capped(position, 8);
-        key = key << 6 | (byName ? 0 : capped(entry.words.size(), 6));
-        return key << 24 | capped(entry.nameOrder, 24);
+        key = key << 6 | (byName ? 0 : capped(name.wordCount, 6));
+        return key << 24 | capped(name.nameOrder, 24);
     }
 };
 
 Catalogue::Catalogue(QList<Creature> creatures)
     : all(std::move(creatures)) {
-    entries.reserve(all.size());
-    letterStarts.reserve(all.size());
+    tables.names.reserve(all.size());
+    QHash<QString, qint32> places;
     QStringList sortKeys;
     for (const Creature &creature : std::as_const(all)) {
-        Entry entry;
-        QList<qsizetype> others;
+        index::Name name;
+        QList<qint32> words;
+        QList<qint32> firstWordOrder;
+        QList<qint32> others;
         QString sortKey;
-        letterStarts.append(letters.size());
+        name.lettersAt = qint32(tables.letters.size());
         for (const QStringView part : QStringView(creature.name).tokenize(u',')) {
             bool first = true;
             for (const QString &word : foldedForLookup(part).split(u' ', Qt::SkipEmptyParts)) {
-                auto found = wordIds.constFind(word);
-                if (found == wordIds.constEnd()) {
-                    found = wordIds.insert(word, int(vocabulary.size()));
-                    vocabulary.append(word);
+                auto found = places.constFind(word);
+                if (found == places.constEnd()) {
+                    found = places.insert(word, qint32(tables.vocabularyStarts.size()));
+                    tables.vocabularyStarts.append(qint32(tables.vocabulary.size()));
+                    tables.vocabulary += word;
                 }
-                (first ? entry.firstWordOrder : others).append(entry.words.size());
+                (first ? firstWordOrder : others).append(qint32(words.size()));
                 first = false;
-                entry.words.append(*found);
-                letters += word;
+                words.append(*found);
+                tables.letters += word;
                 if (!sortKey.isEmpty())
                     sortKey += u' ';
                 sortKey += word;
             }
         }
-        letters += u'\n';
-        entry.parts = entry.firstWordOrder.size();
-        entry.firstWordOrder += others;
-        entry.sortedWords = entry.words;
-        std::ranges::sort(entry.sortedWords);
-        entries.append(std::move(entry));
+        tables.letters += u'\n';
+        name.wordsAt = qint32(tables.words.size());
+        name.wordCount = quint16(words.size());
+        name.parts = quint16(firstWordOrder.size());
+        name.rules = quint8(creature.rules);
+        name.rating = quint8(creature.challengeRating.rating);
+        name.denominator = quint8(creature.challengeRating.denominator);
+        QList<qint32> sortedWords = words;
+        std::ranges::sort(sortedWords);
+        tables.words += words;
+        tables.words += sortedWords;
+        tables.words += firstWordOrder + others;
+        tables.names.append(name);
         sortKeys.append(sortKey);
     }
+    const qsizetype vocabularySize = tables.vocabularyStarts.size();
+    tables.vocabularyStarts.append(qint32(tables.vocabulary.size()));
+    tables.vocabularyByText.resize(vocabularySize);
+    std::iota(tables.vocabularyByText.begin(), tables.vocabularyByText.end(), 0);
+    std::ranges::sort(tables.vocabularyByText, [this](qint32 left, qint32 right) {
+        return word(left).compare(word(right)) < 0;
+    });
+
     QList<int> order(all.size());
     std::iota(order.begin(), order.end(), 0);
     std::ranges::sort(order, [&](int left, int right) {
@@ -268,44 +292,73 @@ Catalogue::Catalogue(QList<Creature> creatures)
         return leftCreature.source < rightCreature.source;
     });
     for (qsizetype place = 0; place < order.size(); ++place)
-        entries[order.at(place)].nameOrder = int(place);
+        tables.names[order.at(place)].nameOrder = qint32(place);
 }
 
-const Catalogue &Catalogue::builtIn() {
-    static const Catalogue catalogue = [] {
-        const QByteArray file = builtInCreatureFile();
-        ParsedCreatures parsed = parseCreatures(file);
-        Catalogue loaded(std::move(parsed.creatures));
-        if (file.isEmpty())
-            loaded.loadProblem = QStringLiteral("the creature lists are missing from the build");
-        else
-            loaded.loadProblem = parsed.problem;
-        return loaded;
-    }();
-    return catalogue;
+const QList<Creature> &Catalogue::creatures() const {
+    return madeCreatures ? madeCreatures() : all;
+}
+
+const Creature &Catalogue::creatureAt(qsizetype index) const {
+    return madeCreature ? madeCreature(index) : all.at(index);
+}
+
+bool Catalogue::admitsAt(const Filter &filter, qsizetype index) const {
+    const creatures::index::Name &name = tables.names.at(index);
+    return filter.admits(award::Rules(name.rules), {name.rating, name.denominator});
+}
+
+std::span<const qint32> Catalogue::wordsOf(const index::Name &name) const {
+    return {tables.words.constData() + name.wordsAt, std::size_t(name.wordCount)};
+}
+
+std::span<const qint32> Catalogue::sortedWordsOf(const index::Name &name) const {
+    return {tables.words.constData() + name.wordsAt + name.wordCount, std::size_t(name.wordCount)};
+}
+
+std::span<const qint32> Catalogue::firstWordOrderOf(const index::Name &name) const {
+    return {tables.words.constData() + name.wordsAt + 2 * name.wordCount,
+            std::size_t(name.wordCount)};
+}
+
+QStringView Catalogue::word(qint32 place) const {
+    const qint32 start = tables.vocabularyStarts.at(place);
+    return QStringView(tables.vocabulary)
+        .sliced(start, tables.vocabularyStarts.at(place + 1) - start);
+}
+
+std::optional<qint32> Catalogue::placeOf(QStringView text) const {
+    const auto found = std::lower_bound(
+        tables.vocabularyByText.begin(), tables.vocabularyByText.end(), text,
+        [this](qint32 place, QStringView text) { return word(place).compare(text) < 0; });
+    if (found == tables.vocabularyByText.end() || word(*found) != text)
+        return std::nullopt;
+    return *found;
 }
 
 Catalogue::Query Catalogue::queryFor(QStringView text) const {
     Query query;
     query.words = foldedForLookup(text).split(u' ', Qt::SkipEmptyParts);
     query.squashed = query.words.join(QString());
-    QList<int> ids;
-    for (const QString &word : std::as_const(query.words)) {
-        const auto found = wordIds.constFind(word);
-        if (found == wordIds.constEnd())
+    QList<qint32> places;
+    for (const QString &typed : std::as_const(query.words)) {
+        const std::optional<qint32> place = placeOf(typed);
+        if (!place)
             break;
-        ids.append(*found);
+        places.append(*place);
     }
-    if (ids.size() == query.words.size()) {
-        std::ranges::sort(ids);
-        query.sortedWords = ids;
+    if (places.size() == query.words.size()) {
+        std::ranges::sort(places);
+        query.sortedWords = places;
     }
-    query.beginnings.resize(vocabulary.size());
+    const qsizetype vocabularySize = tables.vocabularyByText.size();
+    query.beginnings.resize(vocabularySize);
     if (query.words.size() <= mostQueryWords) {
-        for (qsizetype v = 0; v < vocabulary.size(); ++v) {
+        for (qint32 v = 0; v < vocabularySize; ++v) {
             quint32 bits = 0;
+            const QStringView known = word(v);
             for (qsizetype i = 0; i < query.words.size(); ++i) {
-                if (vocabulary.at(v).startsWith(query.words.at(i)))
+                if (known.startsWith(query.words.at(i)))
                     bits |= 1u << i;
             }
             query.beginnings[v] = bits;
@@ -316,16 +369,17 @@ Catalogue::Query Catalogue::queryFor(QStringView text) const {
 
 void Catalogue::weighSlips(Query &query) const {
     const qsizetype typed = query.words.size();
-    query.slips.fill(tooFar, vocabulary.size() * typed);
-    query.nearBeginnings.fill(0, vocabulary.size());
-    for (qsizetype v = 0; v < vocabulary.size(); ++v) {
+    const qsizetype vocabularySize = tables.vocabularyByText.size();
+    query.slips.fill(tooFar, vocabularySize * typed);
+    query.nearBeginnings.fill(0, vocabularySize);
+    for (qint32 v = 0; v < vocabularySize; ++v) {
         for (qsizetype i = 0; i < typed; ++i) {
             const int allowed = slipsAllowed(query.words.at(i).size());
             quint8 slips = tooFar;
             if (query.beginnings.at(v) & (1u << i))
                 slips = 0;
             else if (allowed > 0)
-                slips = slipsToBegin(query.words.at(i), vocabulary.at(v), allowed);
+                slips = slipsToBegin(query.words.at(i), word(v), allowed);
             if (slips != tooFar) {
                 query.slips[v * typed + i] = slips;
                 query.nearBeginnings[v] |= 1u << i;
@@ -336,26 +390,27 @@ void Catalogue::weighSlips(Query &query) const {
 
 std::optional<Catalogue::Standing> Catalogue::standingOf(qsizetype index, const Query &query,
                                                          qsizetype substringAt) const {
-    const Entry &entry = entries.at(index);
-    if (query.sortedWords && *query.sortedWords == entry.sortedWords)
+    const creatures::index::Name &name = tables.names.at(index);
+    const std::span<const qint32> words = wordsOf(name);
+    if (query.sortedWords && std::ranges::equal(*query.sortedWords, sortedWordsOf(name)))
         return Standing{index, MatchKind::Exact};
     const qsizetype typed = query.words.size();
-    if (typed <= mostQueryWords && typed <= entry.words.size()) {
+    if (typed <= mostQueryWords && typed <= name.wordCount) {
         quint32 covered = 0;
-        for (const int word : entry.words)
-            covered |= query.beginnings.at(word);
+        for (const qint32 place : words)
+            covered |= query.beginnings.at(place);
         const auto found =
             covered != allOf(typed)
                 ? std::nullopt
                 : bestAssignment(
-                      typed, entry.firstWordOrder,
+                      typed, firstWordOrderOf(name),
                       [&](qsizetype i, qsizetype j) {
-                          return query.beginnings.at(entry.words.at(j)) & (1u << i) ? 0 : 1;
+                          return query.beginnings.at(words[std::size_t(j)]) & (1u << i) ? 0 : 1;
                       },
                       [](qsizetype) { return 0; }, 0);
         if (found) {
             Standing standing{index, MatchKind::Prefix};
-            standing.take(*found, entry, query, vocabulary);
+            standing.take(*found, *this, query);
             return standing;
         }
     }
@@ -369,54 +424,58 @@ std::optional<Catalogue::Standing> Catalogue::standingOf(qsizetype index, const 
 
 std::optional<Catalogue::Standing> Catalogue::standingWithSlips(qsizetype index,
                                                                 const Query &query) const {
-    const Entry &entry = entries.at(index);
+    const creatures::index::Name &name = tables.names.at(index);
+    const std::span<const qint32> words = wordsOf(name);
     const qsizetype typed = query.words.size();
-    if (typed > entry.words.size())
+    if (typed > name.wordCount)
         return std::nullopt;
     quint32 covered = 0;
-    for (const int word : entry.words)
-        covered |= query.nearBeginnings.at(word);
+    for (const qint32 place : words)
+        covered |= query.nearBeginnings.at(place);
     if (covered != allOf(typed))
         return std::nullopt;
     const auto found = bestAssignment(
-        typed, entry.firstWordOrder,
+        typed, firstWordOrderOf(name),
         [&](qsizetype i, qsizetype j) {
-            return int(query.slips.at(entry.words.at(j) * typed + i));
+            return int(query.slips.at(words[std::size_t(j)] * typed + i));
         },
         [&](qsizetype i) { return slipsAllowed(query.words.at(i).size()); }, mostSlips);
     if (!found)
         return std::nullopt;
     Standing standing{index, MatchKind::Typo};
-    standing.take(*found, entry, query, vocabulary);
+    standing.take(*found, *this, query);
     return standing;
 }
 
-QList<Match> Catalogue::search(QStringView text, const Filter &filter, qsizetype limit) const {
+QList<Match> Catalogue::search(QStringView text, const Filter &filter, qsizetype limit,
+                               Slips slips) const {
     Query query = queryFor(text);
     const bool byName = query.words.isEmpty();
     QList<std::pair<quint64, qsizetype>> standings;
     const auto stand = [&](const Standing &standing) {
-        standings.append({standing.key(entries.at(standing.index), byName), standing.index});
+        standings.append({standing.key(tables.names.at(standing.index), byName), standing.index});
     };
     if (byName) {
-        for (qsizetype index = 0; index < all.size(); ++index) {
-            if (filter.admits(all.at(index)))
+        for (qsizetype index = 0; index < size(); ++index) {
+            if (admitsAt(filter, index))
                 stand(Standing{index, MatchKind::Exact});
         }
     } else {
         // Where the text first begins within each name, found in one pass over all of them.
-        QList<qsizetype> substringAt(all.size(), -1);
-        for (qsizetype from = letters.indexOf(query.squashed); from >= 0;) {
+        const QList<creatures::index::Name> &names = tables.names;
+        QList<qsizetype> substringAt(size(), -1);
+        for (qsizetype from = tables.letters.indexOf(query.squashed); from >= 0;) {
             const qsizetype index =
-                std::ranges::upper_bound(letterStarts, from) - letterStarts.begin() - 1;
-            substringAt[index] = from - letterStarts.at(index);
-            from = index + 1 < letterStarts.size()
-                       ? letters.indexOf(query.squashed, letterStarts.at(index + 1))
+                std::ranges::upper_bound(names, from, {}, &creatures::index::Name::lettersAt) -
+                names.begin() - 1;
+            substringAt[index] = from - names.at(index).lettersAt;
+            from = index + 1 < names.size()
+                       ? tables.letters.indexOf(query.squashed, names.at(index + 1).lettersAt)
                        : -1;
         }
-        QList<bool> answered(all.size(), false);
-        for (qsizetype index = 0; index < all.size(); ++index) {
-            if (!filter.admits(all.at(index)))
+        QList<bool> answered(size(), false);
+        for (qsizetype index = 0; index < size(); ++index) {
+            if (!admitsAt(filter, index))
                 continue;
             if (const auto standing = standingOf(index, query, substringAt.at(index))) {
                 stand(*standing);
@@ -424,10 +483,12 @@ QList<Match> Catalogue::search(QStringView text, const Filter &filter, qsizetype
             }
         }
         // Names with slips only when the better answers leave room for them.
-        if (query.words.size() <= mostQueryWords && (limit < 0 || standings.size() < limit)) {
+        const bool room = slips == Slips::WhereThereIsRoom ? limit < 0 || standings.size() < limit
+                                                           : standings.isEmpty();
+        if (query.words.size() <= mostQueryWords && room) {
             weighSlips(query);
-            for (qsizetype index = 0; index < all.size(); ++index) {
-                if (answered.at(index) || !filter.admits(all.at(index)))
+            for (qsizetype index = 0; index < size(); ++index) {
+                if (answered.at(index) || !admitsAt(filter, index))
                     continue;
                 if (const auto standing = standingWithSlips(index, query))
                     stand(*standing);
@@ -443,11 +504,40 @@ QList<Match> Catalogue::search(QStringView text, const Filter &filter, qsizetype
     QList<Match> matches;
     matches.reserve(standings.size());
     for (const auto &[key, index] : std::as_const(standings))
-        matches.append({&all.at(index), MatchKind(key >> 46)});
+        matches.append({&creatureAt(index), MatchKind(key >> 46)});
     return matches;
 }
 
+std::optional<qsizetype> Catalogue::onlyNameOf(QStringView text, const Filter &filter) const {
+    QList<qint32> places;
+    for (const QString &typed : foldedForLookup(text).split(u' ', Qt::SkipEmptyParts)) {
+        const std::optional<qint32> place = placeOf(typed);
+        if (!place)
+            return std::nullopt;
+        places.append(*place);
+    }
+    if (places.isEmpty())
+        return std::nullopt;
+    std::ranges::sort(places);
+    std::optional<qsizetype> only;
+    for (qsizetype index = 0; index < size(); ++index) {
+        const creatures::index::Name &name = tables.names.at(index);
+        if (name.wordCount != places.size() || !std::ranges::equal(sortedWordsOf(name), places) ||
+            !admitsAt(filter, index))
+            continue;
+        if (only)
+            return std::nullopt;
+        only = index;
+    }
+    return only;
+}
+
 NameLookup Catalogue::lookUpName(QStringView name, const Filter &filter, qsizetype limit) const {
+    // A name given whole is most often one creature's, found without weighing every other.
+    if (limit != 0) {
+        if (const std::optional<qsizetype> only = onlyNameOf(name, filter))
+            return {&creatureAt(*only), {}};
+    }
     const QList<Match> found = search(name, filter, limit);
     NameLookup lookup;
     for (const Match &match : found) {

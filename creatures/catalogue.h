@@ -1,13 +1,14 @@
 #pragma once
 
+#include "catalogueindex.h"
 #include "creature.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringView>
 
 #include <optional>
+#include <span>
 
 // The creatures looked up by name as someone types it: ignoring case and accents, whole-word
 // prefixes first, then any part of a name, then names a typing slip or two away, and the
@@ -22,6 +23,7 @@ struct Filter {
     std::optional<award::ChallengeRating> highest;
 
     bool admits(const Creature &creature) const;
+    bool admits(award::Rules creatureRules, award::ChallengeRating challengeRating) const;
 };
 
 // How a name answers the text looked up, the best first.
@@ -37,6 +39,10 @@ enum class MatchKind {
     // or more may have one slip, of six or more two.
     Typo,
 };
+
+// When a search looks for names a slip or two of typing away: wherever the better answers
+// leave room for them within its limit, or only when nothing else answers.
+enum class Slips { WhereThereIsRoom, WhenNothingElseAnswers };
 
 // The creatures a lookup answers with are the catalogue's own, valid as long as it is.
 struct Match {
@@ -57,17 +63,18 @@ public:
     Catalogue() = default;
     explicit Catalogue(QList<Creature> creatures);
 
-    // The lists built into the program, read once, at the first call; problem() says what
-    // was wrong with them, a fault of the build.
+    // The lists built into the program, as the build worked them out (lists that do not read
+    // fail the build), taken up at the first call.
     static const Catalogue &builtIn();
 
-    const QList<Creature> &creatures() const { return all; }
+    const QList<Creature> &creatures() const;
     const QString &problem() const { return loadProblem; }
 
     // The creatures the filter admits whose names answer text, the best first, at most
     // limit of them (all when limit is negative). An empty text answers every name, in the
     // order of the names.
-    QList<Match> search(QStringView text, const Filter &filter = {}, qsizetype limit = -1) const;
+    QList<Match> search(QStringView text, const Filter &filter = {}, qsizetype limit = -1,
+                        Slips slips = Slips::WhereThereIsRoom) const;
 
     // The creature of that name among those the filter admits; otherwise up to limit
     // candidates: the creatures of that name under other rules or from other books, or
@@ -75,33 +82,33 @@ public:
     NameLookup lookUpName(QStringView name, const Filter &filter = {}, qsizetype limit = 10) const;
 
 private:
-    struct Entry {
-        // The name's words, in its order, as places in the vocabulary.
-        QList<int> words;
-        QList<int> sortedWords;
-        // The places of the words that begin a part of the name ("Dragon", "Red", "Adult" in
-        // "Dragon, Red, Adult": read aloud it is a red dragon, an adult one), then the others:
-        // the order in which the first word typed tries them.
-        QList<qsizetype> firstWordOrder;
-        qsizetype parts = 0;
-        // The place of the creature in the order of names, then rules, CR and source: the
-        // order of names that answer alike.
-        int nameOrder = 0;
-    };
     struct Query;
     struct Standing;
+    // Writes the built-in lists' tables when the program is built.
+    friend class BuiltInIndexWriter;
 
+    // The creatures given; empty for the built-in lists, which make each creature when it is
+    // first asked for (builtin.cpp): a command that looks up one name needs a few of thousands.
     QList<Creature> all;
+    const Creature &(*madeCreature)(qsizetype index) = nullptr;
+    const QList<Creature> &(*madeCreatures)() = nullptr;
     QString loadProblem;
-    // Each creature's folded words, made once so that a lookup only compares.
-    QList<Entry> entries;
-    // Every word of every name, once; entries refer to them by their place here.
-    QStringList vocabulary;
-    QHash<QString, int> wordIds;
-    // Every name's letters without spaces, each name's followed by a line break, where a
-    // text is looked for within names in one pass; and where each name's begin.
-    QString letters;
-    QList<qsizetype> letterStarts;
+    // Each creature's folded words and the texts they are looked for in, made once so that
+    // a lookup only compares.
+    index::Tables tables;
+
+    qsizetype size() const { return tables.names.size(); }
+    const Creature &creatureAt(qsizetype index) const;
+    bool admitsAt(const Filter &filter, qsizetype index) const;
+
+    std::span<const qint32> wordsOf(const index::Name &name) const;
+    std::span<const qint32> sortedWordsOf(const index::Name &name) const;
+    std::span<const qint32> firstWordOrderOf(const index::Name &name) const;
+    QStringView word(qint32 place) const;
+    std::optional<qint32> placeOf(QStringView word) const;
+    // The one creature the filter admits whose name is exactly the words of text; none when
+    // there are none or several.
+    std::optional<qsizetype> onlyNameOf(QStringView text, const Filter &filter) const;
 
     Query queryFor(QStringView text) const;
     void weighSlips(Query &query) const;

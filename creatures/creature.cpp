@@ -149,10 +149,6 @@ ParsedCreatures parseCreatures(QByteArrayView text) {
     return parsed;
 }
 
-QByteArray builtInCreatureFile() {
-    return resource(QStringLiteral(":/creatures/creatures.tsv"));
-}
-
 QString licenseText() {
     return QString::fromUtf8(resource(QStringLiteral(":/creatures/LICENSE-OGL.txt")));
 }

@@ -46,8 +46,7 @@ struct ParsedCreatures {
 };
 ParsedCreatures parseCreatures(QByteArrayView text);
 
-// The built-in lists' file and the licence they are used under, as the build embeds them.
-QByteArray builtInCreatureFile();
+// The licence the built-in lists are used under, as the build embeds it.
 QString licenseText();
 
 } // namespace creatures

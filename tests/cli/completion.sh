@@ -27,7 +27,7 @@ expect() {
     fi
 }
 
-expect "award creatures ledger --ledger --help --version" brackenfold ""
+expect "award creatures plan ledger --ledger --help --version" brackenfold ""
 expect "award" brackenfold aw
 expect "award" brackenfold -style fusion a
 expect "--players" brackenfold award --pl
@@ -74,6 +74,16 @@ expect "--cr --json --license --help" brackenfold creatures --rules d20 --
 expect "d20 pathfinder" brackenfold creatures goblin --rules ""
 expect "1/2 1/3 1/4 1/6 1/8" brackenfold creatures --rules pathfinder --cr 1/
 
+expect "plan" brackenfold pl
+expect "--creature" brackenfold plan --players 4 --level 3 --creature Goblin:4 --cr
+expect "--levels" brackenfold plan --level 3 --lev
+expect "" brackenfold plan --creature ""
+expect "easy epic" brackenfold plan --rules pathfinder --difficulty e
+expect "easy" brackenfold plan --rules d20 --difficulty e
+expect "very-difficult" brackenfold plan --difficulty v
+expect "hard" brackenfold ledger plan --difficulty h
+expect "fast" brackenfold plan --rules pathfinder --track f
+
 expect "leave level-up" brackenfold ledger le
 expect "leave level-up" brackenfold ledger --campaign /tmp/c.brackenfold le
 expect "--json" brackenfold ledger --j
@@ -84,7 +94,7 @@ expect "csv" brackenfold ledger export --format c
 expect "" brackenfold ledger grant --note ""
 
 # Each ledger command's options, as its own help lists them, all offered after it.
-for command in show add rename leave return award grant level-up log undo redo export settings; do
+for command in show add rename leave return award plan grant level-up log undo redo export settings; do
     listed=$("$program" ledger "$command" --help | grep -o -- '^  --[a-z-]*' | tr -d ' ' | sort -u)
     offered_options=$(offered brackenfold ledger "$command" -- | tr ' ' '\n' | sort -u)
     if [ "$listed" != "$offered_options" ]; then
@@ -94,18 +104,22 @@ for command in show add rename leave return award grant level-up log undo redo e
     fi
 done
 
-# The creatures command's options, as its own help lists them, all offered after it.
-listed=$("$program" creatures --help | grep -o -- '^  --[a-z-]*' | tr -d ' ' | sort -u)
-offered_options=$(offered brackenfold creatures -- | tr ' ' '\n' | sort -u)
-if [ "$listed" != "$offered_options" ]; then
-    echo "completion: creatures --help lists $(echo $listed), completion offers" \
-        "$(echo $offered_options)" >&2
-    failures=$((failures + 1))
-fi
+# The creatures and plan commands' options, as their own help lists them, all offered after
+# them.
+for command in creatures plan; do
+    listed=$("$program" "$command" --help | grep -o -- '^  --[a-z-]*' | tr -d ' ' | sort -u)
+    offered_options=$(offered brackenfold "$command" -- | tr ' ' '\n' | sort -u)
+    if [ "$listed" != "$offered_options" ]; then
+        echo "completion: $command --help lists $(echo $listed), completion offers" \
+            "$(echo $offered_options)" >&2
+        failures=$((failures + 1))
+    fi
+done
 
-# The help's options of the award command, --version aside, all offered after it.
-# --campaign and --ledger are the ledger's, in the usage lines that name it.
-listed=$("$program" --help | grep -o -- '--[a-z]*' |
+# The help's options of the award command, --version aside, all offered after it: the usage
+# lines before them name the other commands' options too, and --campaign and --ledger are the
+# ledger's.
+listed=$("$program" --help | sed -n '/^Options:/,$p' | grep -o -- '--[a-z]*' |
     grep -v -x -e --version -e --campaign -e --ledger | sort -u)
 offered_options=$(offered brackenfold award -- | tr ' ' '\n' | sort -u)
 if [ "$listed" != "$offered_options" ]; then

@@ -18,7 +18,7 @@ examples_in() {
     *.md)
         awk '
             /^    \$ brackenfold / { if (run) print "end"; print "run " substr($0, 7); run = 1; next }
-            run && /^    [^ ]/ { print "out " substr($0, 5); next }
+            run && /^    ./ { print "out " substr($0, 5); next }
             run { print "end"; run = 0 }
             END { if (run) print "end" }' "$1"
         ;;
@@ -29,6 +29,7 @@ examples_in() {
             block {
                 line = $0
                 gsub(/\\-/, "-", line)
+                gsub(/\\\(mu/, "×", line)
                 if (line ~ /^\$ brackenfold /) {
                     if (run) print "end"
                     print "run " substr(line, 3); run = 1

@@ -31,17 +31,19 @@ for option in $("$program" --help | grep -o -- '--[a-z]*' | sort -u); do
 done
 
 # Each ledger command, and the options its own help lists.
-for command in show add rename leave return award grant level-up log undo redo export settings; do
+for command in show add rename leave return award plan grant level-up log undo redo export settings; do
     grep -q -- "$command" "$work/rendered" || fail "ledger $command is not described"
     for option in $("$program" ledger "$command" --help | grep -o -- '^  --[a-z-]*'); do
         grep -q -- "$option" "$work/rendered" || fail "ledger $command $option is not described"
     done
 done
 
-# The creature lookup and the options its own help lists.
-grep -q -- "brackenfold creatures" "$work/rendered" || fail "creatures is not described"
-for option in $("$program" creatures --help | grep -o -- '^  --[a-z-]*'); do
-    grep -q -- "$option" "$work/rendered" || fail "creatures $option is not described"
+# The creature lookup and the planner, and the options their own help lists.
+for command in creatures plan; do
+    grep -q -- "brackenfold $command" "$work/rendered" || fail "$command is not described"
+    for option in $("$program" "$command" --help | grep -o -- '^  --[a-z-]*'); do
+        grep -q -- "$option" "$work/rendered" || fail "$command $option is not described"
+    done
 done
 
 [ "$failures" -eq 0 ] || exit 1

@@ -131,6 +131,8 @@ private Q_SLOTS:
     void helpAndVersion();
     void needsNoDisplay_data();
     void needsNoDisplay();
+    void sqlOnlyToOpenACampaign_data();
+    void sqlOnlyToOpenACampaign();
     void outputThatCannotBeWrittenFails_data();
     void outputThatCannotBeWrittenFails();
     void heldOutputWrittenWhole_data();
@@ -573,7 +575,7 @@ void TestCommandLine::badInput_data() {
         << "--ledger: takes only --campaign FILE and Qt's window options";
     QTest::newRow("unknown command")
         << QStringList{"awards"}
-        << "awards: unknown command; the commands are award, creatures and ledger";
+        << "awards: unknown command; the commands are award, creatures, plan and ledger";
     QTest::newRow("options without the command")
         << QStringList{"--players", "4", "--level", "9", "--cr", "12"}
         << "no command: options such as --players come after the command award, as in "
@@ -608,8 +610,7 @@ void TestCommandLine::badInput_data() {
     QTest::newRow("a long unknown command is cut too")
         << QStringList{QString(100, u'a')}
         << "\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa…\": unknown command; the commands are "
-           "award, "
-           "creatures and ledger";
+           "award, creatures, plan and ledger";
     QTest::newRow("Qt's -platform given with award")
         << awardCommand(window + "--cr 12 -platform bogus")
         << "-platform: a window option; award opens no window";
@@ -675,6 +676,13 @@ void TestCommandLine::helpAndVersion_data() {
                        "                         [--rules d20|pathfinder] [--json]\n"
                        "       brackenfold creatures [TEXT...] [--rules d20|pathfinder] [--cr CR] "
                        "[--json]\n"
+                       "       brackenfold plan (--players N --level L | --levels L,L,... | "
+                       "--campaign FILE)\n"
+                       "                        [--creature NAME[:COUNT]...] [--group "
+                       "CRxCOUNT...]\n"
+                       "                        [--difficulty DIFFICULTY] [--rules "
+                       "d20|pathfinder]\n"
+                       "                        [--track slow|medium|fast] [--json]\n"
                        "       brackenfold ledger [--campaign FILE] [COMMAND] [OPTIONS]\n"
                        "       brackenfold --ledger [--campaign FILE] [Qt options]\n\n");
     QTest::newRow("--version") << QStringList{"--version"} << "brackenfold 1.2\n";
@@ -741,6 +749,35 @@ void TestCommandLine::needsNoDisplay() {
     QCOMPARE(result.exitStatus, QProcess::NormalExit);
     QCOMPARE(result.exitCode, 0);
     QVERIFY(!result.out.isEmpty());
+}
+
+void TestCommandLine::sqlOnlyToOpenACampaign_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("sql");
+
+    const QString missing = runtime.filePath(QStringLiteral("missing.brackenfold"));
+    QTest::newRow("award") << awardCommand("--players 4 --level 9 --cr 12") << false;
+    QTest::newRow("creatures") << QStringList{"creatures", "goblin"} << false;
+    QTest::newRow("plan for a party given")
+        << QStringList{"plan", "--players", "4", "--level", "3", "--creature", "Goblin:4"} << false;
+    QTest::newRow("plan's help, a campaign named")
+        << QStringList{"plan", "--help", "--campaign", missing} << false;
+    QTest::newRow("--help") << QStringList{"--help"} << false;
+    QTest::newRow("--version") << QStringList{"--version"} << false;
+    QTest::newRow("ledger") << QStringList{"ledger", "--campaign", missing, "show"} << true;
+    QTest::newRow("plan for a campaign's party")
+        << QStringList{"plan", "--campaign", missing, "--group", "1x1"} << true;
+}
+
+void TestCommandLine::sqlOnlyToOpenACampaign() {
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, sql);
+
+    // The dynamic linker names each library as it initialises it.
+    const Run result =
+        run(arguments, environment({{QStringLiteral("LD_DEBUG"), QStringLiteral("libs")}}));
+    QVERIFY2(result.err.contains(QStringLiteral("calling init: ")), qPrintable(result.err));
+    QCOMPARE(result.err.contains(QStringLiteral("libQt6Sql")), sql);
 }
 
 void TestCommandLine::outputThatCannotBeWrittenFails_data() {

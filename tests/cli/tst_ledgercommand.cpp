@@ -355,10 +355,11 @@ void TestLedgerCommand::badInput_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("an unknown command") << u"promote Aria"_qs
-                                        << u"promote: unknown command; the commands are show, add, "
-                                           "rename, leave, return, award, grant, level-up, log, "
-                                           "undo, redo, export, settings"_qs;
+    QTest::newRow("an unknown command")
+        << u"promote Aria"_qs
+        << u"promote: unknown command; the commands are show, add, "
+           "rename, leave, return, award, plan, grant, level-up, log, "
+           "undo, redo, export, settings"_qs;
     QTest::newRow("an unknown option") << u"show --colour"_qs << u"--colour: unknown option"_qs;
     QTest::newRow("an option of a command before it")
         << u"--json log"_qs

@@ -82,15 +82,38 @@ void TestCreatures::builtInListsLoadWhole() {
     const Catalogue &catalogue = Catalogue::builtIn();
     QCOMPARE(catalogue.problem(), QString());
 
-    // The build embeds the committed file as it is, and every line of it is a creature.
+    // The build works the catalogue out from the committed file: every line of it is a
+    // creature, as a catalogue made from the file at run time has them.
     QFile committed(QStringLiteral(BRACKENFOLD_SOURCE_DIR "/creatures/creatures.tsv"));
     QVERIFY(committed.open(QIODevice::ReadOnly));
     const QByteArray text = committed.readAll();
-    QCOMPARE(creatures::builtInCreatureFile(), text);
     qsizetype lines = 0;
     for (const QByteArray &line : text.split('\n'))
         lines += !line.isEmpty() && !line.startsWith('#');
     QCOMPARE(catalogue.creatures().size(), lines);
+    const creatures::ParsedCreatures parsed = creatures::parseCreatures(text);
+    QCOMPARE(parsed.problem, QString());
+    const Catalogue madeNow(parsed.creatures);
+    for (qsizetype i = 0; i < lines; ++i) {
+        const Creature &built = catalogue.creatures().at(i);
+        const Creature &read = madeNow.creatures().at(i);
+        QCOMPARE(label(&built), label(&read));
+        QCOMPARE(built.challengeRating, read.challengeRating);
+        QCOMPARE(built.xp, read.xp);
+        QCOMPARE(built.type, read.type);
+    }
+
+    // And looks names up in the same tables: every kind of answer, in the same order.
+    for (const QString text : {"goblin", "red dra", "dragon red adult", "gobiln", "ettin", "é",
+                               "ogre mage", "skeleton wolf", "zzz", ""}) {
+        const auto answers = [&text](const Catalogue &lists) {
+            QStringList found;
+            for (const creatures::Match &match : lists.search(text))
+                found.append(label(match.creature) + u' ' + kindName(match.kind));
+            return found;
+        };
+        QCOMPARE(answers(catalogue), answers(madeNow));
+    }
 }
 
 void TestCreatures::sourceValues_data() {

@@ -209,7 +209,7 @@ void TestCreaturesCommand::help() {
         2);
     errStream.flush();
     QVERIFY(err.startsWith(QStringLiteral("brackenfold: creature: unknown command; the commands "
-                                          "are award, creatures and ledger\n")));
+                                          "are award, creatures, plan and ledger\n")));
 }
 
 QTEST_GUILESS_MAIN(TestCreaturesCommand)
