@@ -55,11 +55,7 @@ QString shareLineText(const ShareOutcome &share, const QLocale &locale) {
     return line;
 }
 
-QString foughtText(award::Rules rules, const QList<FoughtGroup> &groups,
-                   const std::optional<int> &encounterLevel,
-                   const std::optional<award::ChallengeRating> &encounterChallengeRating) {
-    if (groups.isEmpty())
-        return {};
+QString groupsText(const QList<FoughtGroup> &groups) {
     QStringList parts;
     for (const FoughtGroup &fought : groups) {
         const QString rating =
@@ -70,7 +66,15 @@ QString foughtText(award::Rules rules, const QList<FoughtGroup> &groups,
                                   ? rating
                                   : QStringLiteral("%1 (%2)").arg(fought.name, rating)));
     }
-    QString text = parts.join(QStringLiteral(" + "));
+    return parts.join(QStringLiteral(" + "));
+}
+
+QString foughtText(award::Rules rules, const QList<FoughtGroup> &groups,
+                   const std::optional<int> &encounterLevel,
+                   const std::optional<award::ChallengeRating> &encounterChallengeRating) {
+    if (groups.isEmpty())
+        return {};
+    QString text = groupsText(groups);
     if (rules == award::Rules::Pathfinder) {
         if (encounterChallengeRating) {
             text += QStringLiteral(", CR %1 encounter")
