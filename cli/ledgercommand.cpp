@@ -545,15 +545,27 @@ void runLog(const QCommandLineParser &parser, const QStringList &, const QString
     log(campaign, parser.isSet(QStringLiteral("json")), out);
 }
 
+// The plan an award was made for, whose state undo or redo changes with it: one of plans.
+QString planFoughtIn(const QList<ledger::Plan> &plans, qint64 entry) {
+    for (const ledger::Plan &plan : plans) {
+        if (plan.foughtIn == entry)
+            return plan.name;
+    }
+    return {};
+}
+
 void runUndo(const QCommandLineParser &, const QStringList &, const QString &path,
              QTextStream &out) {
     ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
     const QList<ledger::Character> before = campaign.characters();
+    const QList<ledger::Plan> plans = campaign.plans();
     const ledger::Entry entry = campaign.undo();
     QString from;
     if (entry.kind == ledger::EntryKind::Rename && !entry.shares.isEmpty())
         from = renamedFrom(before, campaign.characters(), entry.shares.constFirst().name);
     writeUndoneOrRedone(out, u"Undone", entry, from);
+    if (const QString plan = planFoughtIn(plans, entry.number); !plan.isEmpty())
+        out << "The plan " << plan << " is to be fought again\n";
 }
 
 void runRedo(const QCommandLineParser &, const QStringList &, const QString &path,
@@ -565,6 +577,8 @@ void runRedo(const QCommandLineParser &, const QStringList &, const QString &pat
     if (entry.kind == ledger::EntryKind::Rename && !entry.shares.isEmpty())
         from = renamedFrom(campaign.characters(), before, entry.shares.constFirst().name);
     writeUndoneOrRedone(out, u"Redone", entry, from);
+    if (const QString plan = planFoughtIn(campaign.plans(), entry.number); !plan.isEmpty())
+        out << "The plan " << plan << " is fought again\n";
 }
 
 void runExport(const QCommandLineParser &parser, const QStringList &, const QString &path,

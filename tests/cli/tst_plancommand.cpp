@@ -453,7 +453,13 @@ void TestPlanCommand::keptPlans() {
     QCOMPARE(twice.err, QStringLiteral("brackenfold ledger: the plan \"ambush\" was fought in "
                                        "entry 3; undoing that award lets it be fought again\n"));
     QCOMPARE(twice.status, 2);
-    QVERIFY(ledger(QStringLiteral("undo")).out.startsWith(QStringLiteral("Undone: #3 award")));
+    // Undoing the award reopens the plan, redoing it closes it again.
+    const QString undone = ledger(QStringLiteral("undo")).out;
+    QVERIFY(undone.startsWith(QStringLiteral("Undone: #3 award")));
+    QVERIFY(undone.endsWith(QStringLiteral("\nThe plan ambush is to be fought again\n")));
+    QVERIFY(ledger(QStringLiteral("redo"))
+                .out.endsWith(QStringLiteral("\nThe plan ambush is fought again\n")));
+    ledger(QStringLiteral("undo"));
     prints(QStringLiteral("plan list --json"),
            {"{\"plans\":[{\"difficulty\":\"very-difficult\",\"fought_entry\":null,\"groups\":"
             "[{\"count\":4,\"cr\":\"1/3\",\"name\":\"Goblin\"},{\"count\":1,\"cr\":\"2\"}],"
