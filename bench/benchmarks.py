@@ -291,8 +291,8 @@ def callgrind(arguments, runtime):
 
 
 def ledger(arguments, runtime, log):
-    """`brackenfold ledger show` and `award` against the bare Qt Core program, pair by pair,
-    on a campaign of 12 characters and 20,000 entries."""
+    """`brackenfold ledger show`, `award`, `log` and `export --format csv` against the bare Qt
+    Core program, pair by pair, on a campaign of 12 characters and 20,000 entries."""
     program = arguments.program
     bare = os.path.join(arguments.programs, "bench_ledger_bare")
     measure = os.path.join(arguments.programs, "bench_measure")
@@ -313,16 +313,32 @@ def ledger(arguments, runtime, log):
         "award": ([bare, "award", copies["bare"]],
                   [program, "ledger", "--campaign", copies["ours"], "award", "--cr", "10",
                    "--note", "the bench"]),
+        "log": ([bare, "log", campaign], [program, "ledger", "--campaign", campaign, "log"]),
+        "export csv": ([bare, "export-csv", campaign],
+                       [program, "ledger", "--campaign", campaign, "export", "--format", "csv"]),
     }
+    # The whole log is 5 to 13 MB of text: it goes to /dev/null rather than into the children's
+    # log at every run, and only after both programs are seen to write the same bytes, so that
+    # the pair compares like with like.
+    long_outputs = ("log", "export csv")
+    for name in long_outputs:
+        baseline, ours = commands[name]
+        written = [subprocess.run(command, env=environment, check=True,
+                                  stdout=subprocess.PIPE).stdout for command in (baseline, ours)]
+        if written[0] != written[1]:
+            sys.exit(f"benchmarks: bench_ledger_bare {baseline[1]} and brackenfold ledger "
+                     f"{name} wrote different text")
     ratios = {}
     print(f"Ledger, a campaign of 12 characters and 20,000 entries, {arguments.ledger_pairs} "
           f"pairs after {arguments.warmup} warm-up pairs, medians")
     print(f"  {'':30} {'bare Qt Core':>14} {'Brackenfold':>14} {'ratio':>8}")
+    discard = open(os.devnull, "w")
     for name, (baseline, ours) in commands.items():
+        output = discard if name in long_outputs else log
         times = {"bare": [], "ours": []}
         for pair in range(arguments.warmup + arguments.ledger_pairs):
-            bare_ms = run_once(measure, baseline, environment, log)[0]
-            ours_ms = run_once(measure, ours, environment, log)[0]
+            bare_ms = run_once(measure, baseline, environment, output)[0]
+            ours_ms = run_once(measure, ours, environment, output)[0]
             if pair >= arguments.warmup:
                 times["bare"].append(bare_ms)
                 times["ours"].append(ours_ms)
@@ -330,6 +346,7 @@ def ledger(arguments, runtime, log):
         ratios[name] = ratio
         print(f"  {'ledger ' + name:30} {statistics.median(times['bare']):11.1f} ms "
               f"{statistics.median(times['ours']):11.1f} ms {ratio:7.3f} x")
+    discard.close()
     print(flush=True)
     return ratios
 

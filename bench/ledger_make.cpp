@@ -2,7 +2,7 @@
 // years of weekly play, or as many entries as asked, for a campaign just begun. Written in
 // one transaction straight through SQL, with the schema a new campaign gets, because 20,000
 // changes each on the disk before the next would take minutes; the entries are what the
-// commands would have written.
+// commands would have written, each award with what it was for.
 //
 // usage: bench_ledger_make FILE [ENTRIES]
 
@@ -56,6 +56,38 @@ bool make(const QString &file, int entries) {
     share.prepare(QStringLiteral(
         "INSERT INTO shares (entry, character, name, level, xp, withheld, in_party) VALUES (?, ?, "
         "?, ?, ?, 0, ?)"));
+    QSqlQuery encounter(database);
+    encounter.prepare(QStringLiteral("INSERT INTO encounters (entry, rules, encounter_level, "
+                                     "encounter_challenge_rating) VALUES (?, 'd20', ?, NULL)"));
+    QSqlQuery fought(database);
+    fought.prepare(QStringLiteral(
+        "INSERT INTO fought (entry, position, challenge_rating, creatures, name) VALUES (?, ?, ?, "
+        "?, ?)"));
+    struct Group {
+        const char *challengeRating;
+        int creatures;
+        const char *name;
+    };
+    // Every third award names its creatures, as one planned from the creature lists does.
+    const auto writeFought = [&](int number) {
+        const bool named = number % 3 == 0;
+        const QList<Group> groups = named ? QList<Group>{{"1/3", 4, "Goblin"}, {"2", 1, "Bugbear"}}
+                                          : QList<Group>{{"5", 2, ""}};
+        encounter.addBindValue(number);
+        encounter.addBindValue(named ? 4 : 7);
+        if (!encounter.exec())
+            return false;
+        for (qsizetype position = 0; position < groups.size(); ++position) {
+            fought.addBindValue(number);
+            fought.addBindValue(position);
+            fought.addBindValue(QString::fromLatin1(groups.at(position).challengeRating));
+            fought.addBindValue(groups.at(position).creatures);
+            fought.addBindValue(QString::fromLatin1(groups.at(position).name));
+            if (!fought.exec())
+                return false;
+        }
+        return true;
+    };
     const QDateTime start(QDate(1987, 1, 3), QTime(19, 0), Qt::UTC);
     int levels[characters + 1];
     bool inParty[characters + 1];
@@ -107,12 +139,14 @@ bool make(const QString &file, int entries) {
             break;
         default:
             written = write(number, QStringLiteral("award"), QStringLiteral("the week's fights"),
-                            party, 400);
+                            party, 400) &&
+                      writeFought(number);
             break;
         }
         if (!written) {
             std::fprintf(stderr, "bench_ledger_make: %s\n",
-                         qPrintable(entry.lastError().text() + share.lastError().text()));
+                         qPrintable(entry.lastError().text() + share.lastError().text() +
+                                    encounter.lastError().text() + fought.lastError().text()));
             return false;
         }
     }

@@ -326,7 +326,7 @@ void writeShareLine(QTextStream &out, const ledger::Share &share) {
 }
 
 void writeEntry(QTextStream &out, const ledger::Entry &entry) {
-    out << '#' << entry.number << "  " << entry.time.toUTC().toString(Qt::ISODate) << "  "
+    out << '#' << entry.number << "  " << ledger::utcTimeText(entry.time) << "  "
         << ledger::entryKindName(entry.kind);
     if (entry.undone)
         out << " (undone)";

@@ -197,6 +197,10 @@ void TApplication::endSession() {
     exit(0);
 }
 
+TForm *TApplication::MainForm() const {
+    return mainForm.data();
+}
+
 QString TApplication::Title() const {
     return applicationDisplayName();
 }

@@ -39,7 +39,7 @@ public:
         createForm(form);
     }
 
-    TForm *MainForm() const { return mainForm.data(); }
+    TForm *MainForm() const;
     int Run();
 
     // The report for an exception that escaped an event handler.

@@ -25,25 +25,23 @@ template<typename Each> void forEachEntry(const Campaign &campaign, Each each) {
 }
 
 QString timeText(const QDateTime &time) {
-    return time.toUTC().toString(Qt::ISODate);
+    return utcTimeText(time);
 }
 
 // RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes doubled.
-QString csvField(const QString &field) {
+void appendCsvField(QString &line, const QString &field) {
     if (!field.contains(u',') && !field.contains(u'"') && !field.contains(u'\n') &&
         !field.contains(u'\r')) {
-        return field;
+        line += field;
+        return;
     }
-    QString quoted = field;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
-}
-
-QString csvLine(const QStringList &fields) {
-    QStringList line;
-    for (const QString &field : fields)
-        line.append(csvField(field));
-    return line.join(u',') + QStringLiteral("\r\n");
+    line += u'"';
+    for (const QChar c : field) {
+        if (c == u'"')
+            line += u'"';
+        line += c;
+    }
+    line += u'"';
 }
 
 // Each character's name now, by their id: a share given under an older name is written
@@ -55,28 +53,40 @@ QHash<qint64, QString> currentNames(const QList<Character> &characters) {
     return names;
 }
 
+// One row per share, written straight into the text: a long campaign has a hundred thousand.
 QString csv(const Campaign &campaign) {
     const QHash<qint64, QString> names = currentNames(campaign.characters());
-    QString text =
-        csvLine({QStringLiteral("number"), QStringLiteral("time"), QStringLiteral("kind"),
-                 QStringLiteral("note"), QStringLiteral("undone"), QStringLiteral("fought"),
-                 QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("current_name"),
-                 QStringLiteral("level"), QStringLiteral("xp"), QStringLiteral("withheld")});
+    QString text = QStringLiteral(
+        "number,time,kind,note,undone,fought,id,name,current_name,level,xp,withheld\r\n");
+    QString entryFields;
     forEachEntry(campaign, [&](const Entry &entry) {
-        const QStringList fields{QString::number(entry.number),
-                                 timeText(entry.time),
-                                 entryKindName(entry.kind),
-                                 entry.note,
-                                 entry.undone ? QStringLiteral("yes") : QStringLiteral("no"),
-                                 foughtText(entry)};
+        // The entry's own fields, the same at the start of each of its rows.
+        entryFields = QString::number(entry.number) + u',';
+        appendCsvField(entryFields, timeText(entry.time));
+        entryFields += u',';
+        appendCsvField(entryFields, entryKindName(entry.kind));
+        entryFields += u',';
+        appendCsvField(entryFields, entry.note);
+        entryFields += entry.undone ? QStringLiteral(",yes,") : QStringLiteral(",no,");
+        appendCsvField(entryFields, foughtText(entry));
+        entryFields += u',';
         // An entry without shares (an undo, a change of settings) still has its row.
         if (entry.shares.isEmpty())
-            text += csvLine(fields + QStringList(6));
+            text += entryFields + QStringLiteral(",,,,,\r\n");
         for (const Share &share : entry.shares) {
-            text += csvLine(
-                fields + QStringList{QString::number(share.character), share.name,
-                                     names.value(share.character), QString::number(share.level),
-                                     QString::number(share.xp), QString::number(share.withheld)});
+            text += entryFields;
+            text += QString::number(share.character);
+            text += u',';
+            appendCsvField(text, share.name);
+            text += u',';
+            appendCsvField(text, names.value(share.character));
+            text += u',';
+            text += QString::number(share.level);
+            text += u',';
+            text += QString::number(share.xp);
+            text += u',';
+            text += QString::number(share.withheld);
+            text += QStringLiteral("\r\n");
         }
     });
     return text;

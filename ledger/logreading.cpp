@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -65,6 +66,16 @@ QList<Entry> Campaign::Private::entriesOf(QSqlQuery &query) const {
     shares.addBindValue(page.constFirst().number);
     shares.addBindValue(page.constLast().number);
     run(shares);
+    // A campaign's shares name its dozen characters over and over: each name is checked once.
+    QSet<QString> namesChecked;
+    const auto checkedName = [&namesChecked](const QVariant &value) -> std::optional<QString> {
+        if (value.typeId() == QMetaType::QString && namesChecked.contains(value.toString()))
+            return value.toString();
+        std::optional<QString> name = storedName(value);
+        if (name)
+            namesChecked.insert(*name);
+        return name;
+    };
     qsizetype at = 0;
     while (shares.next()) {
         const qint64 number = shares.value(0).toLongLong();
@@ -74,7 +85,7 @@ QList<Entry> Campaign::Private::entriesOf(QSqlQuery &query) const {
             break;
         if (page.at(at).number != number)
             continue;
-        const std::optional<QString> name = storedName(shares.value(1));
+        const std::optional<QString> name = checkedName(shares.value(1));
         const std::optional<qint64> level = storedInteger(shares.value(2), 1, award::highestLevel);
         const std::optional<qint64> xp =
             storedInteger(shares.value(3), -largestShare, largestShare);

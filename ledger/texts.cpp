@@ -2,7 +2,10 @@
 
 #include "names.h"
 
+#include <QDateTime>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace ledger {
 
@@ -55,18 +58,32 @@ QString shareLineText(const ShareOutcome &share, const QLocale &locale) {
     return line;
 }
 
-QString groupsText(const QList<FoughtGroup> &groups) {
-    QStringList parts;
+namespace {
+
+// Appended piece by piece: the log and the exports write this for every award.
+void appendGroups(QString &text, const QList<FoughtGroup> &groups) {
     for (const FoughtGroup &fought : groups) {
-        const QString rating =
-            QStringLiteral("CR ") + award::challengeRatingText(fought.group.challengeRating);
-        parts.append(QStringLiteral("%1 × %2")
-                         .arg(fought.group.count)
-                         .arg(fought.name.isEmpty()
-                                  ? rating
-                                  : QStringLiteral("%1 (%2)").arg(fought.name, rating)));
+        if (!text.isEmpty())
+            text += QStringLiteral(" + ");
+        text += QString::number(fought.group.count);
+        text += QStringLiteral(" × ");
+        if (!fought.name.isEmpty()) {
+            text += fought.name;
+            text += QStringLiteral(" (");
+        }
+        text += QStringLiteral("CR ");
+        text += award::challengeRatingText(fought.group.challengeRating);
+        if (!fought.name.isEmpty())
+            text += u')';
     }
-    return parts.join(QStringLiteral(" + "));
+}
+
+} // namespace
+
+QString groupsText(const QList<FoughtGroup> &groups) {
+    QString text;
+    appendGroups(text, groups);
+    return text;
 }
 
 QString foughtText(award::Rules rules, const QList<FoughtGroup> &groups,
@@ -74,15 +91,19 @@ QString foughtText(award::Rules rules, const QList<FoughtGroup> &groups,
                    const std::optional<award::ChallengeRating> &encounterChallengeRating) {
     if (groups.isEmpty())
         return {};
-    QString text = groupsText(groups);
+    QString text;
+    appendGroups(text, groups);
     if (rules == award::Rules::Pathfinder) {
         if (encounterChallengeRating) {
-            text += QStringLiteral(", CR %1 encounter")
-                        .arg(award::challengeRatingText(*encounterChallengeRating));
+            text += QStringLiteral(", CR ");
+            text += award::challengeRatingText(*encounterChallengeRating);
+            text += QStringLiteral(" encounter");
         }
+    } else if (encounterLevel) {
+        text += QStringLiteral(", EL ");
+        text += QString::number(*encounterLevel);
     } else {
-        text += encounterLevel ? QStringLiteral(", EL %1").arg(*encounterLevel)
-                               : QStringLiteral(", EL below 1");
+        text += QStringLiteral(", EL below 1");
     }
     return text;
 }
@@ -92,7 +113,39 @@ QString foughtText(const Entry &entry) {
                       entry.encounterChallengeRating);
 }
 
+QString utcTimeText(const QDateTime &time) {
+    const QDateTime utc = time.toUTC();
+    const QDate date = utc.date();
+    const QTime clock = utc.time();
+    if (!date.isValid() || !clock.isValid() || date.year() < 1 || date.year() > 9999)
+        return utc.toString(Qt::ISODate);
+    // Written digit by digit: Qt's own form prints each part through a format string, which
+    // was a tenth of the cost of writing out a long log.
+    QString text(20, Qt::Uninitialized);
+    QChar *at = text.data();
+    const auto put = [&at](int value, int digits, char16_t after) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            at[i] = QChar(char16_t(u'0' + value % 10));
+        at[digits] = QChar(after);
+        at += digits + 1;
+    };
+    put(date.year(), 4, u'-');
+    put(date.month(), 2, u'-');
+    put(date.day(), 2, u'T');
+    put(clock.hour(), 2, u':');
+    put(clock.minute(), 2, u':');
+    put(clock.second(), 2, u'Z');
+    return text;
+}
+
 QString oneLineNote(const QString &note) {
+    // Nearly every note has nothing to escape, and is given back as it is.
+    const bool plain = std::ranges::none_of(note, [](QChar c) {
+        return c == u'\\' || c == u'\n' || c == u'\t' || c.isSurrogate() ||
+               isHiddenFormatting(c.unicode());
+    });
+    if (plain)
+        return note;
     QString line;
     line.reserve(note.size());
     const QList<uint> characters = note.toUcs4();

@@ -46,6 +46,10 @@ QString foughtText(award::Rules rules, const QList<FoughtGroup> &groups,
                    const std::optional<award::ChallengeRating> &encounterChallengeRating);
 QString foughtText(const Entry &entry);
 
+// A time as the log and the exports write it, in UTC to the second as Qt's ISO form writes
+// it: "2026-03-01T19:00:00Z".
+QString utcTimeText(const QDateTime &time);
+
 // A note on one line, so that nothing in it can pass for something else: a backslash as
 // "\\", a line break as "\n", a tab as "\t", and invisible formatting that an older version
 // let into a note as "\u202e" ("\U000e0001" beyond four digits). A typed "\n" is written

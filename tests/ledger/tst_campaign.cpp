@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -846,6 +847,9 @@ void TestCampaign::theDataFolderIsMadeByTheFirstChange() {
     const QByteArray named = qgetenv("BRACKENFOLD_CAMPAIGN");
     qputenv("XDG_DATA_HOME", dir.filePath(u"data"_qs).toLocal8Bit());
     qunsetenv("BRACKENFOLD_CAMPAIGN");
+    // Qt's test mode would put the data folder in a fixed place that earlier tests may have
+    // made already; the real folder, under a temporary XDG_DATA_HOME, is the one to watch.
+    QStandardPaths::setTestModeEnabled(false);
     const QString path = Campaign::defaultPath();
     bool made = false;
     try {
@@ -855,6 +859,7 @@ void TestCampaign::theDataFolderIsMadeByTheFirstChange() {
     } catch (const Error &error) {
         qWarning() << error.message();
     }
+    QStandardPaths::setTestModeEnabled(true);
     qputenv("XDG_DATA_HOME", dataHome);
     if (!named.isEmpty())
         qputenv("BRACKENFOLD_CAMPAIGN", named);

@@ -1,6 +1,7 @@
 #include "texts.h"
 
 #include <QTest>
+#include <QTimeZone>
 
 // The ledger's texts, each against a line written out by hand.
 
@@ -26,6 +27,8 @@ private slots:
     void fought();
     void noteOnOneLine_data();
     void noteOnOneLine();
+    void timeInUtc_data();
+    void timeInUtc();
 };
 
 void TestTexts::shareLine_data() {
@@ -154,6 +157,31 @@ void TestTexts::noteOnOneLine() {
     QFETCH(QString, note);
     QFETCH(QString, line);
     QCOMPARE(ledger::oneLineNote(note), line);
+}
+
+void TestTexts::timeInUtc_data() {
+    QTest::addColumn<QDateTime>("time");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("a time in UTC")
+        << QDateTime(QDate(1987, 1, 4), QTime(1, 0), Qt::UTC) << u"1987-01-04T01:00:00Z"_qs;
+    QTest::newRow("the last second of a year")
+        << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59), Qt::UTC) << u"2026-12-31T23:59:59Z"_qs;
+    QTest::newRow("milliseconds left out")
+        << QDateTime(QDate(2026, 3, 1), QTime(19, 0, 0, 999), Qt::UTC)
+        << u"2026-03-01T19:00:00Z"_qs;
+    QTest::newRow("an hour ahead of UTC, into the year before")
+        << QDateTime(QDate(2027, 1, 1), QTime(0, 30, 5), QTimeZone(3600))
+        << u"2026-12-31T23:30:05Z"_qs;
+    QTest::newRow("a year of three digits")
+        << QDateTime(QDate(999, 5, 6), QTime(7, 8, 9), Qt::UTC) << u"0999-05-06T07:08:09Z"_qs;
+}
+
+// What the log and the exports give as an entry's time.
+void TestTexts::timeInUtc() {
+    QFETCH(QDateTime, time);
+    QFETCH(QString, text);
+    QCOMPARE(ledger::utcTimeText(time), text);
 }
 
 QTEST_GUILESS_MAIN(TestTexts)

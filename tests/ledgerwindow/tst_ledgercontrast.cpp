@@ -3,7 +3,6 @@
 #include "partymodel.h"
 #include "readings.h"
 #include "testmain.h"
-#include "tform.h"
 
 #include "campaign.h"
 

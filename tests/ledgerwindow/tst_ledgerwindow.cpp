@@ -6,7 +6,6 @@
 #include "partymodel.h"
 #include "rules.h"
 #include "testmain.h"
-#include "tform.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -33,6 +32,7 @@
 
 #include <memory>
 
+#include <pwd.h>
 #include <unistd.h>
 
 namespace {
@@ -86,6 +86,31 @@ void tick(QListWidget *list, const QStringList &names) {
         list->item(i)->setCheckState(names.contains(list->item(i)->text()) ? Qt::Checked
                                                                            : Qt::Unchecked);
 }
+
+// Root may write any file, and so nothing is read-only to a test run as root, as CI runs. While
+// this lives, a process of root's has an ordinary real user: access(2), through which Qt and so
+// the ledger tell whether a file may be written, checks the real user, as it does for a game
+// master, while the process itself, its effective user still root, reads and writes as before.
+// Nothing changes for a test run by an ordinary user.
+class OrdinaryRealUser {
+public:
+    OrdinaryRealUser() {
+        if (::geteuid() != 0)
+            return;
+        const passwd *nobody = ::getpwnam("nobody");
+        switched = nobody && nobody->pw_uid != 0 && ::setresuid(nobody->pw_uid, -1, -1) == 0;
+    }
+    ~OrdinaryRealUser() {
+        if (switched && ::setresuid(0, -1, -1) != 0)
+            qFatal("could not make root the real user again");
+    }
+    Q_DISABLE_COPY(OrdinaryRealUser)
+
+    bool isOrdinary() const { return ::getuid() != 0; }
+
+private:
+    bool switched = false;
+};
 
 const QList<Joining> fourOfLevel9{{QStringLiteral("Aria"), 9, {}},
                                   {QStringLiteral("Bren"), 9, {}},
@@ -286,12 +311,18 @@ private Q_SLOTS:
 
         QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
         QCOMPARE(standing(window, "Aria", PartyModel::Xp), "40,050");
-        QCOMPARE(cell(log, award + 1, LogModel::State), "");
         QCOMPARE(window.campaign()->entryCount(), entries + 2);
+        // The log, read again: the redo on top, the award one row further down and no longer
+        // marked undone.
+        QCOMPARE(cell(log, 0, LogModel::Kind), "redo");
+        QCOMPARE(cell(log, award + 1, LogModel::Note), "The ogre bridge");
+        QCOMPARE(cell(log, award + 1, LogModel::State), "");
 
         // Nothing more to redo: said, not thrown, and nothing written.
+        QSignalSpy announced(window.announcer(), &Announcer::announced);
         QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
-        QVERIFY(!window.statusText().isEmpty());
+        QCOMPARE(window.statusText(), "nothing to redo");
+        QCOMPARE(announced.size(), 1);
         QCOMPARE(window.campaign()->entryCount(), entries + 2);
     }
 
@@ -506,10 +537,16 @@ private Q_SLOTS:
     }
 
     void aFileThatCannotBeWrittenOpensReadOnly() {
-        if (::geteuid() == 0)
-            QSKIP("root may write any file, so no file is read-only to this test");
         const QString path = makeCampaign(*folder, {{QStringLiteral("Aria"), 1, 1000}});
-        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        const auto readable =
+            QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        QVERIFY(QFile::setPermissions(path, readable));
+        QVERIFY(QFile::setPermissions(folder->path(),
+                                      readable | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                          QFileDevice::ExeGroup | QFileDevice::ExeOther));
+        const OrdinaryRealUser ordinary;
+        if (!ordinary.isOrdinary())
+            QSKIP("running as root, and no ordinary user to check the file's permissions for");
         const QByteArray before = contents(path);
         LedgerWindow window;
         QVERIFY2(window.openCampaign(path), qPrintable(window.problem()));
