@@ -464,6 +464,15 @@ void runReturn(const QCommandLineParser &, const QStringList &words, const QStri
     out << campaign.comeBack(words.at(0)).shares.constFirst().name << " is back in the party\n";
 }
 
+// The plan an award was made for, fought while that award stands.
+QString planFoughtIn(const QList<ledger::Plan> &plans, qint64 entry) {
+    for (const ledger::Plan &plan : plans) {
+        if (plan.foughtIn == entry)
+            return plan.name;
+    }
+    return {};
+}
+
 void runAward(const QCommandLineParser &parser, const QStringList &, const QString &path,
               QTextStream &out) {
     ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
@@ -497,8 +506,8 @@ void runAward(const QCommandLineParser &parser, const QStringList &, const QStri
                           outcome.encounterChallengeRating.value_or(award::ChallengeRating{}),
                           groups, outcome.groups);
     if (!request.plan.isEmpty()) {
-        out << "The plan " << outcome.note << " is fought (entry " << outcome.number
-            << "); undo reopens it\n";
+        out << "The plan " << planFoughtIn(campaign.plans(), outcome.number) << " is fought (entry "
+            << outcome.number << "); undo reopens it\n";
     }
 }
 
@@ -543,15 +552,6 @@ void runLog(const QCommandLineParser &parser, const QStringList &, const QString
             QTextStream &out) {
     const ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
     log(campaign, parser.isSet(QStringLiteral("json")), out);
-}
-
-// The plan an award was made for, whose state undo or redo changes with it: one of plans.
-QString planFoughtIn(const QList<ledger::Plan> &plans, qint64 entry) {
-    for (const ledger::Plan &plan : plans) {
-        if (plan.foughtIn == entry)
-            return plan.name;
-    }
-    return {};
 }
 
 void runUndo(const QCommandLineParser &, const QStringList &, const QString &path,

@@ -78,8 +78,9 @@ QString helpText(const Options &options) {
         "\n"
         "A creature's name is looked up in the creature lists of the rules, ignoring case\n"
         "and accents: a name that is exactly one creature's is that creature, even where it\n"
-        "begins others (Ogre beside Ogre Mage), as is a name that answers only one;\n"
-        "brackenfold creatures TEXT shows what a name answers.\n"
+        "begins others (Ogre beside Ogre Mage), as is a name that begins or holds one\n"
+        "creature's alone; names a slip of typing away are only suggested. brackenfold\n"
+        "creatures TEXT shows what a name answers.\n"
         "\n"
         "Options:\n");
     for (const QCommandLineOption &option : options.all()) {

@@ -438,13 +438,13 @@ void TestPlanCommand::keptPlans() {
             "Encounter: 1,000 XP, EL 4, very difficult", "Budget used: EL 4 of EL 5",
             "Highest CR that still fits: 3", "Treasure: 1,200 gp", "Aria, level 3: 500 XP",
             "Bram, level 3: 500 XP"});
-    prints(QStringLiteral("award --plan ambush"),
+    prints(QStringLiteral("award --plan AMBUSH --note the-ford"),
            {"Aria: 500 XP, total 3500", "Bram: 500 XP, total 3500", "EL 4",
             "The plan ambush is fought (entry 3); undo reopens it"});
     prints(QStringLiteral("log"),
            {"#1  TIME  add  Aria joins at level 3", "    Aria, level 3: 3000 XP",
             "#2  TIME  add  Bram joins at level 3", "    Bram, level 3: 3000 XP",
-            "#3  TIME  award  ambush", "    fought: 4 × Goblin (CR 1/3) + 1 × CR 2, EL 4",
+            "#3  TIME  award  the-ford", "    fought: 4 × Goblin (CR 1/3) + 1 × CR 2, EL 4",
             "    Aria, level 3: 500 XP", "    Bram, level 3: 500 XP"});
     QVERIFY(ledger(QStringLiteral("log --json"))
                 .out.contains(QStringLiteral("\"groups\":[{\"count\":4,\"cr\":\"1/3\",\"name\":"
