@@ -3,6 +3,7 @@
 #include "campaign.h"
 #include "commandline.h"
 #include "encounter.h"
+#include "names.h"
 #include "plancommand.h"
 #include "rules.h"
 #include "texts.h"
@@ -472,20 +473,51 @@ void runReturn(const QCommandLineParser &, const QStringList &words, const QStri
     out << campaign.comeBack(words.at(0)).shares.constFirst().name << " is back in the party\n";
 }
 
+// The plan an award was made for, fought while that award stands.
+QString planFoughtIn(const QList<ledger::Plan> &plans, qint64 entry) {
+    for (const ledger::Plan &plan : plans) {
+        if (plan.foughtIn == entry)
+            return plan.name;
+    }
+    return {};
+}
+
 void runAward(const QCommandLineParser &parser, const QStringList &, const QString &path,
               QTextStream &out) {
     ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
     ledger::AwardRequest request;
-    request.groups = groupsOf(parser, campaign.settings().rules);
+    if (parser.isSet(QStringLiteral("plan"))) {
+        for (const char *other : {"cr", "creatures", "group"}) {
+            if (parser.isSet(QString::fromLatin1(other))) {
+                throw BadLedgerArgument{QStringLiteral("--plan with --%1: the plan gives the "
+                                                       "creatures")
+                                            .arg(QString::fromLatin1(other))};
+            }
+        }
+        request.plan = onlyValue(parser, QStringLiteral("plan"));
+    } else {
+        request.groups = groupsOf(parser, campaign.settings().rules);
+    }
     request.sharers = sharersOf(parser);
     if (request.sharers.mode == ledger::Sharers::Mode::Without)
         refuseNamedTwice(campaign, request.sharers.names);
     request.note = onlyValue(parser, QStringLiteral("note"));
     const ledger::Outcome outcome = campaign.award(request);
+    QList<award::Group> groups = request.groups;
+    // A plan's groups are the entry's: read back from the log, as it keeps them.
+    if (!request.plan.isEmpty()) {
+        for (const ledger::FoughtGroup &fought :
+             campaign.entries(outcome.number - 1, 1).value(0).groups)
+            groups.append(fought.group);
+    }
     writeShares(out, outcome);
     writeRatingAndWithout(out, outcome.rules, outcome.encounterLevel,
                           outcome.encounterChallengeRating.value_or(award::ChallengeRating{}),
-                          request.groups, outcome.groups);
+                          groups, outcome.groups);
+    if (!request.plan.isEmpty()) {
+        out << "The plan " << planFoughtIn(campaign.plans(), outcome.number) << " is fought (entry "
+            << outcome.number << "); undo reopens it\n";
+    }
 }
 
 void runGrant(const QCommandLineParser &parser, const QStringList &words, const QString &path,
@@ -535,11 +567,14 @@ void runUndo(const QCommandLineParser &, const QStringList &, const QString &pat
              QTextStream &out) {
     ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
     const QList<ledger::Character> before = campaign.characters();
+    const QList<ledger::Plan> plans = campaign.plans();
     const ledger::Entry entry = campaign.undo();
     QString from;
     if (entry.kind == ledger::EntryKind::Rename && !entry.shares.isEmpty())
         from = renamedFrom(before, campaign.characters(), entry.shares.constFirst().name);
     writeUndoneOrRedone(out, u"Undone", entry, from);
+    if (const QString plan = planFoughtIn(plans, entry.number); !plan.isEmpty())
+        out << "The plan " << plan << " is to be fought again\n";
 }
 
 void runRedo(const QCommandLineParser &, const QStringList &, const QString &path,
@@ -551,6 +586,8 @@ void runRedo(const QCommandLineParser &, const QStringList &, const QString &pat
     if (entry.kind == ledger::EntryKind::Rename && !entry.shares.isEmpty())
         from = renamedFrom(campaign.characters(), before, entry.shares.constFirst().name);
     writeUndoneOrRedone(out, u"Redone", entry, from);
+    if (const QString plan = planFoughtIn(campaign.plans(), entry.number); !plan.isEmpty())
+        out << "The plan " << plan << " is fought again\n";
 }
 
 void runExport(const QCommandLineParser &parser, const QStringList &, const QString &path,
@@ -593,8 +630,186 @@ CampaignParty campaignParty(const ledger::Campaign &campaign) {
                         problem.message);
 }
 
-void runLedgerPlan(const QCommandLineParser &parser, const QStringList &, const QString &path,
+// The options the action takes; any other given is a slip.
+void refuseOtherOptions(const QCommandLineParser &parser, const QString &action,
+                        const QStringList &taken) {
+    for (const QString &name : parser.optionNames()) {
+        if (name != u"campaign" && name != u"help" && name != u"h" && !taken.contains(name)) {
+            throw BadLedgerArgument{
+                QStringLiteral("--%1: %2 does not take it")
+                    .arg(name, action.isEmpty() ? QStringLiteral("plan") : u"plan "_qs + action)};
+        }
+    }
+}
+
+QString planState(const ledger::Plan &plan) {
+    return plan.foughtIn ? QStringLiteral("fought in entry %1").arg(*plan.foughtIn)
+                         : QStringLiteral("to be fought");
+}
+
+QString difficultyWords(award::planner::Difficulty difficulty) {
+    return award::planner::difficultyText(difficulty).toLower();
+}
+
+QJsonArray plannedGroupsJson(const QList<ledger::FoughtGroup> &groups) {
+    QJsonArray list;
+    for (const ledger::FoughtGroup &planned : groups) {
+        QJsonObject group{
+            {QStringLiteral("cr"), award::challengeRatingText(planned.group.challengeRating)},
+            {QStringLiteral("count"), planned.group.count},
+        };
+        if (!planned.name.isEmpty())
+            group.insert(QStringLiteral("name"), planned.name);
+        list.append(group);
+    }
+    return list;
+}
+
+void addPlan(const QCommandLineParser &parser, const QString &name, const QString &path,
+             QTextStream &out) {
+    refuseOtherOptions(parser, QStringLiteral("add"),
+                       {QStringLiteral("creature"), QStringLiteral("group"),
+                        QStringLiteral("difficulty"), QStringLiteral("note")});
+    ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
+    const award::Rules rules = campaign.settings().rules;
+    ledger::PlanRequest request;
+    request.name = name;
+    try {
+        for (const PlannedGroup &planned : plannedGroups(parser, rules))
+            request.groups.append({planned.group, planned.name});
+        if (parser.isSet(QStringLiteral("difficulty")))
+            request.difficulty = plannedDifficulty(parser, rules);
+    } catch (const PlanProblem &problem) {
+        rethrown(problem);
+    }
+    if (request.groups.isEmpty()) {
+        throw BadLedgerArgument{QStringLiteral("plan add needs --creature NAME[:COUNT] or --group "
+                                               "CRxCOUNT, once for each kind of creature")};
+    }
+    request.note = onlyValue(parser, QStringLiteral("note"));
+    const ledger::Plan plan = campaign.addPlan(request);
+    out << "Planned " << plan.name << " (" << difficultyWords(plan.difficulty)
+        << "): " << ledger::groupsText(plan.groups) << '\n';
+}
+
+void listPlans(const QCommandLineParser &parser, const QString &path, QTextStream &out) {
+    refuseOtherOptions(parser, QStringLiteral("list"), {QStringLiteral("json")});
+    const ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
+    const QList<ledger::Plan> plans = campaign.plans();
+    if (parser.isSet(QStringLiteral("json"))) {
+        QJsonArray list;
+        for (const ledger::Plan &plan : plans) {
+            list.append(QJsonObject{
+                {QStringLiteral("name"), plan.name},
+                {QStringLiteral("rules"), award::rulesName(plan.rules)},
+                {QStringLiteral("difficulty"), award::planner::difficultyName(plan.difficulty)},
+                {QStringLiteral("groups"), plannedGroupsJson(plan.groups)},
+                {QStringLiteral("note"), plan.note},
+                {QStringLiteral("fought_entry"),
+                 plan.foughtIn ? QJsonValue(*plan.foughtIn) : QJsonValue(QJsonValue::Null)},
+            });
+        }
+        out << QJsonDocument(QJsonObject{{QStringLiteral("plans"), list}})
+                   .toJson(QJsonDocument::Compact)
+            << '\n';
+        return;
+    }
+    if (plans.isEmpty()) {
+        out << "No plans yet: brackenfold ledger plan add NAME --creature NAME[:COUNT] keeps "
+               "one.\n";
+        return;
+    }
+    QList<QStringList> rows{{QStringLiteral("Name"), QStringLiteral("Difficulty"),
+                             QStringLiteral("Creatures"), QStringLiteral("State"),
+                             QStringLiteral("Note")}};
+    for (const ledger::Plan &plan : plans) {
+        rows.append({plan.name, difficultyWords(plan.difficulty), ledger::groupsText(plan.groups),
+                     planState(plan), ledger::oneLineNote(plan.note)});
+    }
+    writeTable(out, rows, {false, false, false, false, false});
+}
+
+// What the plan gives the party as it is now: under the rules it was planned under, the
+// campaign's track where the rules are the campaign's.
+void showPlan(const QCommandLineParser &parser, const QString &name, const QString &path,
+              QTextStream &out) {
+    refuseOtherOptions(parser, QStringLiteral("show"), {QStringLiteral("json")});
+    const ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
+    std::optional<ledger::Plan> found;
+    for (const ledger::Plan &plan : campaign.plans()) {
+        if (ledger::sameName(plan.name, name.trimmed()))
+            found = plan;
+    }
+    if (!found) {
+        throw ledger::Error(
+            ledger::Error::Kind::BadInput,
+            QStringLiteral("no plan is named %1").arg(ledger::quotedName(name.trimmed())));
+    }
+    const CampaignParty party = campaignParty(campaign);
+    PlanInput input;
+    input.rules = found->rules;
+    input.track = found->rules == party.rules ? party.track : award::Track::Medium;
+    input.difficulty = found->difficulty;
+    input.party.players = int(party.levels.size());
+    input.party.levels = party.levels;
+    input.names = party.names;
+    for (const ledger::FoughtGroup &group : found->groups)
+        input.groups.append({group.group, group.name});
+    try {
+        if (parser.isSet(QStringLiteral("json"))) {
+            QJsonObject object = planJson(input);
+            object.insert(u"plan", found->name);
+            object.insert(u"note", found->note);
+            object.insert(u"fought_entry", found->foughtIn ? QJsonValue(*found->foughtIn)
+                                                           : QJsonValue(QJsonValue::Null));
+            out << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
+            return;
+        }
+        out << "Plan " << found->name << ", " << planState(*found);
+        if (found->rules != party.rules)
+            out << ", planned under the " << award::rulesName(found->rules) << " rules";
+        out << '\n';
+        if (!found->note.isEmpty())
+            out << "Note: " << ledger::oneLineNote(found->note) << '\n';
+        writePlan(out, input, false);
+    } catch (const PlanProblem &problem) {
+        rethrown(problem);
+    }
+}
+
+void removePlan(const QCommandLineParser &parser, const QString &name, const QString &path,
+                QTextStream &out) {
+    refuseOtherOptions(parser, QStringLiteral("remove"), {});
+    ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
+    out << "Removed the plan " << campaign.removePlan(name).name << '\n';
+}
+
+// ledger plan: with a word, the campaign's plans; without one, a plan for the party now.
+void runLedgerPlan(const QCommandLineParser &parser, const QStringList &words, const QString &path,
                    QTextStream &out) {
+    const QString action = words.value(0);
+    const bool named = action == u"add" || action == u"show" || action == u"remove";
+    if (!named && action != u"list" && !action.isEmpty()) {
+        throw BadLedgerArgument{shownText(action) +
+                                QStringLiteral(": plan takes add NAME, list, show NAME or remove "
+                                               "NAME, or only options, to plan for the party")};
+    }
+    if (named && words.size() < 2)
+        throw BadLedgerArgument{QStringLiteral("plan %1 needs the plan's NAME").arg(action)};
+    if (!named && words.size() > 1)
+        throw BadLedgerArgument{shownText(words.at(1)) + QStringLiteral(": unexpected argument")};
+    if (action == u"add")
+        return addPlan(parser, words.at(1), path, out);
+    if (action == u"list")
+        return listPlans(parser, path, out);
+    if (action == u"show")
+        return showPlan(parser, words.at(1), path, out);
+    if (action == u"remove")
+        return removePlan(parser, words.at(1), path, out);
+    refuseOtherOptions(parser, QString(),
+                       {QStringLiteral("creature"), QStringLiteral("group"),
+                        QStringLiteral("difficulty"), QStringLiteral("rules"),
+                        QStringLiteral("track"), QStringLiteral("json")});
     const ledger::Campaign campaign(path, ledger::Campaign::Missing::Refuse);
     try {
         writePlan(out, planFor(parser, campaignParty(campaign)),
@@ -704,7 +919,7 @@ QList<Command> commandTable() {
                         "level, and the sharers divide the total alike; a group 10 or more CRs "
                         "below their average party level gives nothing, and the encounter is "
                         "rated by its CR in place of the Encounter Level."),
-         QStringLiteral("(--cr CR [--creatures K] | --group CRxCOUNT...) "
+         QStringLiteral("(--cr CR [--creatures K] | --group CRxCOUNT... | --plan NAME) "
                         "[--only NAME... | --without NAME...] [--note TEXT]"),
          {valueOption(
               QStringLiteral("cr"),
@@ -720,18 +935,33 @@ QList<Command> commandTable() {
                       QStringLiteral("COUNT creatures of Challenge Rating CR, such as 12x2 or "
                                      "1/2x4; give one for each kind of creature."),
                       QStringLiteral("CRxCOUNT")),
+          valueOption(QStringLiteral("plan"),
+                      QStringLiteral("The plan kept under this name (plan add): its creatures "
+                                     "are the award's, with their names, and it is fought from "
+                                     "then on, until the award is undone. The award's note is "
+                                     "the plan's name unless --note gives one."),
+                      QStringLiteral("NAME")),
           only, without, noteOption()},
          {},
          runAward},
         {QStringLiteral("plan"),
-         QStringLiteral("Plans an encounter for the party at a difficulty, as brackenfold plan "
-                        "does: its budget, how the creatures rate, the treasure and each "
-                        "character's share."),
-         QStringLiteral("[--creature NAME[:COUNT]...] [--group CRxCOUNT...]\n"
-                        "       [--difficulty DIFFICULTY] [--rules d20|pathfinder] "
-                        "[--track slow|medium|fast] [--json]"),
-         planOptions(),
-         {},
+         QStringLiteral("Without a word, plans an encounter for the party at a difficulty, as "
+                        "brackenfold plan does: its budget, how the creatures rate, the treasure "
+                        "and each character's share. plan add keeps a plan in the campaign under "
+                        "a name of its own, under the campaign's rules; plan list lists the plans "
+                        "and whether each was fought; plan show works a plan out for the party as "
+                        "it is now; plan remove takes one away. Keeping and removing plans are no "
+                        "entries of the log: undo and redo walk the party's history, and award "
+                        "--plan NAME fights a plan; undoing that award reopens it."),
+         QStringLiteral("[add NAME | list | show NAME | remove NAME] [--creature NAME[:COUNT]...] "
+                        "[--group CRxCOUNT...] [--difficulty DIFFICULTY] [--note TEXT] "
+                        "[--rules d20|pathfinder] [--track slow|medium|fast] [--json]"),
+         planOptions() +
+             QList<QCommandLineOption>{valueOption(
+                 QStringLiteral("note"),
+                 QStringLiteral("With plan add: what to remember of it, kept with the plan."),
+                 QStringLiteral("TEXT"))},
+         {QStringLiteral("ACTION"), QStringLiteral("NAME")},
          runLedgerPlan},
         {QStringLiteral("grant"),
          QStringLiteral("Ad-hoc or story XP with a reason: XP to each of them, or with --split "
@@ -1054,7 +1284,7 @@ int ledgerCommand(const QStringList &arguments, QTextStream &out, const QList<Co
 
     QStringList words = signedNumbers + parser.positionalArguments();
     // A story award is the one grant without XP; the command itself checks it.
-    const bool optionalWords = command->name == u"grant";
+    const bool optionalWords = command->name == u"grant" || command->name == u"plan";
     if (words.size() > command->positionals.size() ||
         (words.size() < command->positionals.size() && !optionalWords)) {
         if (words.size() > command->positionals.size()) {

@@ -78,8 +78,9 @@ QString helpText(const Options &options) {
         "\n"
         "A creature's name is looked up in the creature lists of the rules, ignoring case\n"
         "and accents: a name that is exactly one creature's is that creature, even where it\n"
-        "begins others (Ogre beside Ogre Mage), as is a name that answers only one;\n"
-        "brackenfold creatures TEXT shows what a name answers.\n"
+        "begins others (Ogre beside Ogre Mage), as is a name that begins or holds one\n"
+        "creature's alone; names a slip of typing away are only suggested. brackenfold\n"
+        "creatures TEXT shows what a name answers.\n"
         "\n"
         "Options:\n");
     for (const QCommandLineOption &option : options.all()) {
@@ -225,39 +226,53 @@ PlannedGroup creatureGroup(const QString &value, award::Rules rules) {
     const creatures::Catalogue &catalogue = creatures::Catalogue::builtIn();
     creatures::Filter filter;
     filter.rules = rules;
-    // One more than are shown, to know whether there are more.
-    constexpr qsizetype shownCandidates = 10;
-    const creatures::NameLookup lookup = catalogue.lookUpName(name, filter, shownCandidates + 1);
-    const creatures::Creature *creature = lookup.creature;
-    // A name that answers one creature alone is as good as its whole name.
-    if (!creature && lookup.candidates.size() == 1)
-        creature = lookup.candidates.constFirst();
-    if (!creature && lookup.candidates.isEmpty()) {
-        throw bad(shownOption(option, value) +
-                  QStringLiteral(": no creature of the %1 lists has that name; brackenfold "
-                                 "creatures --rules %1 TEXT looks names up")
-                      .arg(award::rulesName(rules)));
-    }
+    const creatures::Creature *creature = catalogue.lookUpName(name, filter).creature;
     if (!creature) {
-        QStringList names;
-        for (const creatures::Creature *candidate : lookup.candidates)
-            names.append(candidate->name.toCaseFolded());
-        QStringList shown;
-        for (const creatures::Creature *candidate :
-             lookup.candidates.first(std::min(shownCandidates, lookup.candidates.size()))) {
-            shown.append(
-                candidateText(*candidate, names.count(candidate->name.toCaseFolded()) > 1));
+        // One more than are shown, to know whether there are more. Names a slip of typing
+        // away come only when nothing else answers, and are never taken for the name.
+        constexpr qsizetype shown = 10;
+        QList<creatures::Match> answers =
+            catalogue.search(name, filter, shown + 1, creatures::Slips::WhenNothingElseAnswers);
+        const bool typed =
+            answers.isEmpty() || answers.constFirst().kind != creatures::MatchKind::Typo;
+        // Several creatures of exactly the name, from several books, are the candidates.
+        if (typed && answers.size() > 1 && answers.at(1).kind == creatures::MatchKind::Exact) {
+            answers.removeIf([](const creatures::Match &match) {
+                return match.kind != creatures::MatchKind::Exact;
+            });
         }
-        if (lookup.candidates.size() > shownCandidates)
-            shown.append(QStringLiteral("…"));
-        // Creatures of one name from several books differ only by their Challenge Ratings.
-        const bool oneName = names.count(names.constFirst()) == names.size();
-        throw bad(shownOption(option, value) +
-                  QStringLiteral(": the name of more than one creature: %1; %2")
-                      .arg(shown.join(QStringLiteral(", ")),
-                           oneName ? QStringLiteral("give --group CRxCOUNT for the one meant")
-                                   : QStringLiteral("give more of the name, or --group "
-                                                    "CRxCOUNT")));
+        // A name that begins or holds one creature's alone is as good as its whole name.
+        if (typed && answers.size() == 1) {
+            creature = answers.constFirst().creature;
+        } else {
+            QStringList names;
+            for (const creatures::Match &answer : std::as_const(answers))
+                names.append(answer.creature->name.toCaseFolded());
+            QStringList listed;
+            for (const creatures::Match &answer : answers.first(std::min(shown, answers.size()))) {
+                listed.append(candidateText(*answer.creature,
+                                            names.count(answer.creature->name.toCaseFolded()) > 1));
+            }
+            if (answers.size() > shown)
+                listed.append(QStringLiteral("…"));
+            if (!typed || answers.isEmpty()) {
+                throw bad(shownOption(option, value) +
+                          QStringLiteral(": no creature of the %1 lists has that name%2; "
+                                         "brackenfold creatures --rules %1 TEXT looks names up")
+                              .arg(award::rulesName(rules),
+                                   listed.isEmpty() ? QString()
+                                                    : QStringLiteral(" (a slip away: %1)")
+                                                          .arg(listed.join(QStringLiteral(", ")))));
+            }
+            // Creatures of one name from several books differ by their Challenge Ratings.
+            const bool oneName = names.count(names.constFirst()) == names.size();
+            throw bad(shownOption(option, value) +
+                      QStringLiteral(": the name of more than one creature: %1; %2")
+                          .arg(listed.join(QStringLiteral(", ")),
+                               oneName ? QStringLiteral("give --group CRxCOUNT for the one meant")
+                                       : QStringLiteral("give more of the name, or --group "
+                                                        "CRxCOUNT")));
+        }
     }
     const QString rating = award::challengeRatingText(creature->challengeRating);
     if (!award::challengeRatingFromText(rating, rules)) {
@@ -416,7 +431,7 @@ void writeText(QTextStream &out, const PlanInput &input, const award::planner::P
     }
 }
 
-void writeJson(QTextStream &out, const PlanInput &input, const award::planner::Plan &planned) {
+QJsonObject jsonOf(const PlanInput &input, const award::planner::Plan &planned) {
     const bool pathfinder = input.rules == award::Rules::Pathfinder;
     QJsonObject object{
         {QStringLiteral("rules"), award::rulesName(input.rules)},
@@ -466,7 +481,35 @@ void writeJson(QTextStream &out, const PlanInput &input, const award::planner::P
         });
     }
     object.insert(u"characters", characters);
-    out << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
+    return object;
+}
+
+award::planner::Plan plannedFor(const PlanInput &input) {
+    // Only a campaign's party can be empty.
+    if (input.party.size() == 0) {
+        throw PlanProblem{QStringLiteral("nobody is in the campaign's party; brackenfold ledger "
+                                         "add NAME --level L adds a character"),
+                          BadInput, false};
+    }
+    // A plan kept in a campaign may meet rules that changed since it was made.
+    for (const PlannedGroup &group : input.groups) {
+        const QString rating = award::challengeRatingText(group.group.challengeRating);
+        if (!award::challengeRatingFromText(rating, input.rules)) {
+            throw PlanProblem{
+                QStringLiteral("CR %1 is not one of the %2 rules' Challenge "
+                               "Ratings (%3)")
+                    .arg(rating, award::rulesName(input.rules), ratingsText(input.rules)),
+                BadInput, false};
+        }
+    }
+    award::planner::Request request;
+    request.rules = input.rules;
+    request.track = input.track;
+    request.party = input.party;
+    request.difficulty = input.difficulty;
+    for (const PlannedGroup &group : input.groups)
+        request.groups.append(group.group);
+    return award::planner::plan(request);
 }
 
 void planCommand(const QStringList &arguments, QTextStream &out,
@@ -641,40 +684,22 @@ PlanInput planFor(const QCommandLineParser &parser, const CampaignParty &campaig
                             input.rules == campaign.rules ? campaign.track : award::Track::Medium);
     input.difficulty = plannedDifficulty(parser, input.rules);
     input.groups = plannedGroups(parser, input.rules);
-    if (campaign.levels.isEmpty()) {
-        throw PlanProblem{QStringLiteral("nobody is in the campaign's party; brackenfold ledger "
-                                         "add NAME --level L adds a character"),
-                          BadInput, false};
-    }
+    input.party.players = int(campaign.levels.size());
     input.party.levels = campaign.levels;
     input.names = campaign.names;
     return input;
 }
 
 void writePlan(QTextStream &out, const PlanInput &input, bool json) {
-    // A plan kept in a campaign may meet rules that changed since it was made.
-    for (const PlannedGroup &group : input.groups) {
-        const QString rating = award::challengeRatingText(group.group.challengeRating);
-        if (!award::challengeRatingFromText(rating, input.rules)) {
-            throw PlanProblem{
-                QStringLiteral("CR %1 is not one of the %2 rules' Challenge "
-                               "Ratings (%3)")
-                    .arg(rating, award::rulesName(input.rules), ratingsText(input.rules)),
-                BadInput, false};
-        }
-    }
-    award::planner::Request request;
-    request.rules = input.rules;
-    request.track = input.track;
-    request.party = input.party;
-    request.difficulty = input.difficulty;
-    for (const PlannedGroup &group : input.groups)
-        request.groups.append(group.group);
-    const award::planner::Plan planned = award::planner::plan(request);
+    const award::planner::Plan planned = plannedFor(input);
     if (json)
-        writeJson(out, input, planned);
+        out << QJsonDocument(jsonOf(input, planned)).toJson(QJsonDocument::Compact) << '\n';
     else
         writeText(out, input, planned);
+}
+
+QJsonObject planJson(const PlanInput &input) {
+    return jsonOf(input, plannedFor(input));
 }
 
 int runPlan(const QStringList &arguments, QTextStream &out, QTextStream &err,

@@ -13,6 +13,7 @@
 #include <functional>
 
 class QCommandLineParser;
+class QJsonObject;
 class QTextStream;
 
 // `brackenfold plan`: an encounter planned before it is played (award/planner.h), for a party
@@ -90,9 +91,10 @@ PlanInput planFor(const QCommandLineParser &parser, const CampaignParty &campaig
 QList<PlannedGroup> plannedGroups(const QCommandLineParser &parser, award::Rules rules);
 award::planner::Difficulty plannedDifficulty(const QCommandLineParser &parser, award::Rules rules);
 
-// The plan as text or as one JSON object. Throws PlanProblem for a Challenge Rating the rules
-// do not know.
+// The plan as text or as one JSON object, or that object alone. Throw PlanProblem for a
+// Challenge Rating the rules do not know.
 void writePlan(QTextStream &out, const PlanInput &input, bool json);
+QJsonObject planJson(const PlanInput &input);
 
 // 2,400: numbers in a plan, grouped by thousands whatever the user's locale.
 QString groupedNumber(qint64 number);

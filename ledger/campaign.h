@@ -2,6 +2,7 @@
 
 #include "advancement.h"
 #include "encounter.h"
+#include "planner.h"
 
 #include <QDateTime>
 #include <QList>
@@ -145,9 +146,40 @@ struct Sharers {
 
 struct AwardRequest {
     // At least one group, each count 1 or more, every Challenge Rating one the campaign's
-    // rules know.
+    // rules know; or none with a plan.
     QList<award::Group> groups;
     Sharers sharers;
+    // May be empty; an award for a plan is noted by the plan's name unless a note is given.
+    QString note;
+    // The plan the award is for, by its name, whatever its letter case: its groups are the
+    // award's, with their creatures' names, and it is fought from then on. Empty for an
+    // award of the groups given.
+    QString plan;
+};
+
+// An encounter planned for a session to come, kept in the campaign under a name of its own.
+struct Plan {
+    QString name;
+    // The rules it was planned under, and the difficulty it aims at under them.
+    award::Rules rules = award::Rules::D20;
+    award::planner::Difficulty difficulty = award::planner::Difficulty::Challenging;
+    // At least one, in the order given; a group chosen by Challenge Rating has no name.
+    QList<FoughtGroup> groups;
+    QString note;
+    // The award made for it, while that award stands: a plan is fought once, and again only
+    // when that award is undone. None while it is still to be fought.
+    std::optional<qint64> foughtIn;
+};
+
+struct PlanRequest {
+    // Held to the rules of a character's name, and unique among the plans whatever its case.
+    QString name;
+    // At least one, each of 1 to award::mostCreatures creatures of a Challenge Rating the
+    // campaign's rules know; a creature's name is held to the rules of a character's.
+    QList<FoughtGroup> groups;
+    // One of the campaign's rules' difficulties; none for the one that aims at the party's
+    // own level (Pathfinder's average, d20's challenging).
+    std::optional<award::planner::Difficulty> difficulty;
     // May be empty.
     QString note;
 };
@@ -289,6 +321,16 @@ public:
     // written when the settings are already so. Applies from this entry on; earlier entries
     // keep what they gave. Error::BadInput for a track with rules other than Pathfinder's.
     Outcome changeSettings(const SettingsChange &change);
+
+    // The plans, in the order they were made; none in a file older than the plans.
+    QList<Plan> plans() const;
+    // Keeps a plan under the campaign's rules, or takes one away, in one transaction each,
+    // and returns it. Neither is an entry of the log, which undo and redo walk: the log is the
+    // party's history and a plan the game master's preparation. An award made for a plan is
+    // an entry, and undoing it leaves the plan to be fought again. Error::BadInput for a
+    // name already a plan's or no plan's, or a request the rules refuse.
+    Plan addPlan(const PlanRequest &request);
+    Plan removePlan(const QString &name);
 
     // Whether another connection (another window, a command line) has committed a change
     // since the last call or since opening: cheap enough to ask several times a second.

@@ -18,7 +18,8 @@ class QSqlError;
 // file's mark, checking.cpp the check of every row, transactions.cpp readings and changes,
 // standings.cpp the party and the settings as the file holds them, roster.cpp the changes to
 // who is in the party, sharing.cpp awards and grants, entrywriting.cpp the rows of an entry,
-// undoredo.cpp undo and redo, logreading.cpp the log, settingschange.cpp the settings.
+// undoredo.cpp undo and redo, logreading.cpp the log, settingschange.cpp the settings,
+// plans.cpp the plans.
 namespace ledger {
 
 Error badInput(const QString &message);
@@ -59,6 +60,16 @@ std::optional<StoredEncounter> storedEncounter(const QVariant &rules,
                                                const QVariant &encounterChallengeRating);
 std::optional<FoughtGroup> storedGroup(award::Rules rules, const QVariant &challengeRating,
                                        const QVariant &creatures, const QVariant &name);
+
+// A group of an award or a plan, refused with Error::BadInput unless its count is 1 to
+// award::mostCreatures and its Challenge Rating one the rules know.
+void checkGroup(award::Rules rules, const award::Group &group);
+
+// A plan as the file keeps it, with the number that identifies it.
+struct StoredPlan {
+    qint64 id = 0;
+    Plan plan;
+};
 
 // A character as the entries make them, with the number that identifies them.
 struct Member {
@@ -178,7 +189,7 @@ struct Campaign::Private {
                       qint64 target = 0);
     // What the award written as the entry was for: its rules and rating from the outcome,
     // and its groups.
-    void writeFought(qint64 entry, const Outcome &outcome, const QList<award::Group> &groups);
+    void writeFought(qint64 entry, const Outcome &outcome, const QList<FoughtGroup> &groups);
     QSqlQuery preparedStanding() const;
 
     // undoredo.cpp
@@ -199,6 +210,9 @@ struct Campaign::Private {
         Outcome outcome;
         QList<NewShare> shares;
         QString note;
+        // What the award is for, and the plan it fights, if any (its id).
+        QList<FoughtGroup> fought;
+        qint64 plan = 0;
     };
     QList<const Member *> sharers(const State &state, const Sharers &chosen) const;
     QList<NewShare> given(const State &state, const QList<const Member *> &members,
@@ -206,6 +220,14 @@ struct Campaign::Private {
     Outcome outcomeOf(const State &state, const QList<NewShare> &shares) const;
     Planned planAward(const State &state, const AwardRequest &request) const;
     Planned planGrant(const State &state, const GrantRequest &request) const;
+
+    // plans.cpp
+    // Every plan of the file, in the order they were made, each row held to the rules a plan
+    // is written by; none in a file older than the plans.
+    QList<StoredPlan> loadPlans() const;
+    // The plan of that name, whatever its case; Error::BadInput when there is none.
+    StoredPlan planNamed(const QString &name) const;
+    void markFought(qint64 plan, qint64 entry);
 };
 
 } // namespace ledger

@@ -310,9 +310,11 @@ void Campaign::Private::checkRows() const {
         }
     }
     // The party and the settings as every change reads them: one name for each character,
-    // and each total within what the ledger keeps.
+    // and each total within what the ledger keeps. The plans as they are read, every row of
+    // them held to the rules a plan is written by.
     loadMembers();
     loadSettings();
+    loadPlans();
 }
 
 } // namespace ledger

@@ -48,7 +48,7 @@ qint64 Campaign::Private::writeEntry(EntryKind kind, const QString &note,
 }
 
 void Campaign::Private::writeFought(qint64 entry, const Outcome &outcome,
-                                    const QList<award::Group> &groups) {
+                                    const QList<FoughtGroup> &groups) {
     QSqlQuery encounter =
         prepared(QStringLiteral("INSERT INTO encounters (entry, rules, encounter_level, "
                                 "encounter_challenge_rating) VALUES (?, ?, ?, ?)"));
@@ -67,10 +67,10 @@ void Campaign::Private::writeFought(qint64 entry, const Outcome &outcome,
     for (qsizetype position = 0; position < groups.size(); ++position) {
         group.addBindValue(entry);
         group.addBindValue(position);
-        group.addBindValue(award::challengeRatingText(groups.at(position).challengeRating));
-        group.addBindValue(groups.at(position).count);
-        // Named creatures come with a planner; until then each group is a bare rating.
-        group.addBindValue(QStringLiteral(""));
+        const FoughtGroup &fought = groups.at(position);
+        group.addBindValue(award::challengeRatingText(fought.group.challengeRating));
+        group.addBindValue(fought.group.count);
+        group.addBindValue(fought.name.isNull() ? QStringLiteral("") : fought.name);
         run(group);
     }
 }

@@ -85,6 +85,30 @@ QStringList upgradeStatements(int fromVersion) {
                            ") WITHOUT ROWID"),
         };
     }
+    if (fromVersion == 4) {
+        // The encounters the game master plans for the sessions to come: each under a name of
+        // its own, with the rules and the difficulty it was planned under, its note, its
+        // groups in the order given with the creatures' names, and the award made for it,
+        // which stands or was undone.
+        return {
+            QStringLiteral("CREATE TABLE plans (\n"
+                           "    id INTEGER PRIMARY KEY,\n"
+                           "    name TEXT NOT NULL,\n"
+                           "    rules TEXT NOT NULL,\n"
+                           "    difficulty TEXT NOT NULL,\n"
+                           "    note TEXT NOT NULL,\n"
+                           "    fought INTEGER\n"
+                           ")"),
+            QStringLiteral("CREATE TABLE planned (\n"
+                           "    plan INTEGER NOT NULL,\n"
+                           "    position INTEGER NOT NULL,\n"
+                           "    challenge_rating TEXT NOT NULL,\n"
+                           "    creatures INTEGER NOT NULL,\n"
+                           "    name TEXT NOT NULL,\n"
+                           "    PRIMARY KEY (plan, position)\n"
+                           ") WITHOUT ROWID"),
+        };
+    }
     return {};
 }
 

@@ -14,7 +14,7 @@ namespace ledger::schema {
 inline constexpr qint32 applicationId = 0x42726b66;
 
 // The version this program writes; it reads this one and upgrades every older one.
-inline constexpr int currentVersion = 4;
+inline constexpr int currentVersion = 5;
 
 // The statements that create the first version's tables.
 QStringList createStatements();

@@ -73,32 +73,59 @@ Outcome Campaign::Private::outcomeOf(const State &state, const QList<NewShare> &
     return outcome;
 }
 
+void checkGroup(award::Rules rules, const award::Group &group) {
+    const QString rating = award::challengeRatingText(group.challengeRating);
+    // Known ratings only: both engines index their tables by the rating. No more creatures
+    // than the award allows, or a share could pass what a file may hold.
+    if (group.count < 1 || group.count > award::mostCreatures ||
+        award::challengeRatingFromText(rating, rules) != std::optional(group.challengeRating)) {
+        throw badInput(QStringLiteral("%1 creatures of CR %2: not a group the %3 rules know")
+                           .arg(group.count)
+                           .arg(rating, award::rulesName(rules)));
+    }
+}
+
 Campaign::Private::Planned Campaign::Private::planAward(const State &state,
                                                         const AwardRequest &request) const {
-    if (request.groups.isEmpty())
+    Planned planned;
+    QString note = request.note;
+    if (request.plan.isEmpty()) {
+        for (const award::Group &group : request.groups)
+            planned.fought.append({group, QString()});
+    } else {
+        if (!request.groups.isEmpty()) {
+            throw badInput(QStringLiteral("an award is for the groups given or for a plan, not "
+                                          "both"));
+        }
+        const StoredPlan stored = planNamed(request.plan);
+        if (stored.plan.foughtIn) {
+            throw badInput(QStringLiteral("the plan %1 was fought in entry %2; undoing that "
+                                          "award lets it be fought again")
+                               .arg(quotedName(stored.plan.name))
+                               .arg(*stored.plan.foughtIn));
+        }
+        planned.fought = stored.plan.groups;
+        planned.plan = stored.id;
+        if (note.trimmed().isEmpty())
+            note = stored.plan.name;
+    }
+    if (planned.fought.isEmpty())
         throw badInput(QStringLiteral("an award needs at least one group of creatures"));
     const award::Rules rules = state.settings.rules;
-    for (const award::Group &group : request.groups) {
-        const QString rating = award::challengeRatingText(group.challengeRating);
-        // Known ratings only: both engines index their tables by the rating. No more
-        // creatures than the award allows, or a share could pass what a file may hold.
-        if (group.count < 1 || group.count > award::mostCreatures ||
-            award::challengeRatingFromText(rating, rules) != std::optional(group.challengeRating)) {
-            throw badInput(QStringLiteral("%1 creatures of CR %2: not a group the %3 rules know")
-                               .arg(group.count)
-                               .arg(rating, award::rulesName(rules)));
-        }
+    QList<award::Group> groups;
+    for (const FoughtGroup &fought : std::as_const(planned.fought)) {
+        checkGroup(rules, fought.group);
+        groups.append(fought.group);
     }
     const QList<const Member *> members = sharers(state, request.sharers);
     award::Party party;
     for (const Member *member : members)
         party.levels.append(member->level);
-    const award::EncounterResult result = award::awardFor(rules, party, request.groups);
+    const award::EncounterResult result = award::awardFor(rules, party, groups);
     // Each character's share, from the table at their own level or the party's even share.
     QList<qint64> xp;
     for (const award::CharacterAward &character : result.shares.characters)
         xp.append(character.xp.value_or(0));
-    Planned planned;
     planned.outcome.groups = result.shares.groups;
     planned.outcome.encounterLevel = result.encounterLevel;
     planned.outcome.encounterChallengeRating = result.encounterChallengeRating;
@@ -110,7 +137,7 @@ Campaign::Private::Planned Campaign::Private::planAward(const State &state,
     planned.outcome.encounterLevel = details.encounterLevel;
     planned.outcome.encounterChallengeRating = details.encounterChallengeRating;
     planned.outcome.total = details.total;
-    planned.note = validNote(request.note);
+    planned.note = validNote(note);
     return planned;
 }
 
@@ -164,7 +191,9 @@ Outcome Campaign::award(const AwardRequest &request) {
     d->changing([&](const State &state) {
         Private::Planned planned = d->planAward(state, request);
         d->record(planned.outcome, EntryKind::Award, planned.note, planned.shares);
-        d->writeFought(planned.outcome.number, planned.outcome, request.groups);
+        d->writeFought(planned.outcome.number, planned.outcome, planned.fought);
+        if (planned.plan)
+            d->markFought(planned.plan, planned.outcome.number);
         outcome = planned.outcome;
     });
     return outcome;

@@ -58,14 +58,10 @@ QString shareLineText(const ShareOutcome &share, const QLocale &locale) {
     return line;
 }
 
-QString foughtText(award::Rules rules, const QList<FoughtGroup> &groups,
-                   const std::optional<int> &encounterLevel,
-                   const std::optional<award::ChallengeRating> &encounterChallengeRating) {
-    if (groups.isEmpty())
-        return {};
-    // Appended piece by piece: the log and the exports write this for every award.
-    QString text;
-    text.reserve(64);
+namespace {
+
+// Appended piece by piece: the log and the exports write this for every award.
+void appendGroups(QString &text, const QList<FoughtGroup> &groups) {
     for (const FoughtGroup &fought : groups) {
         if (!text.isEmpty())
             text += QStringLiteral(" + ");
@@ -80,6 +76,24 @@ QString foughtText(award::Rules rules, const QList<FoughtGroup> &groups,
         if (!fought.name.isEmpty())
             text += u')';
     }
+}
+
+} // namespace
+
+QString groupsText(const QList<FoughtGroup> &groups) {
+    QString text;
+    appendGroups(text, groups);
+    return text;
+}
+
+QString foughtText(award::Rules rules, const QList<FoughtGroup> &groups,
+                   const std::optional<int> &encounterLevel,
+                   const std::optional<award::ChallengeRating> &encounterChallengeRating) {
+    if (groups.isEmpty())
+        return {};
+    QString text;
+    text.reserve(64);
+    appendGroups(text, groups);
     if (rules == award::Rules::Pathfinder) {
         if (encounterChallengeRating) {
             text += QStringLiteral(", CR ");

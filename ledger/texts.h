@@ -32,6 +32,10 @@ QString sharesText(const QList<ShareOutcome> &shares, const QLocale &locale = QL
 // 2999", and a penalty that stopped at 0 says so: "Bram: -500 XP, stopped at 0, total 0".
 QString shareLineText(const ShareOutcome &share, const QLocale &locale = QLocale());
 
+// Groups of creatures joined by " + " in the order given: "4 × Goblin (CR 1/3) + 1 × CR 2",
+// a group with a creature name giving the name, its rating in brackets.
+QString groupsText(const QList<FoughtGroup> &groups);
+
 // What an award was for, its groups joined by " + " in the order given, then the encounter's
 // rating: "2 × CR 5, EL 7" under d20 ("EL below 1" when it has none), "2 × CR 5, CR 7
 // encounter" under Pathfinder. A group with a creature name gives the name, its rating in

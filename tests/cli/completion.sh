@@ -82,6 +82,9 @@ expect "easy epic" brackenfold plan --rules pathfinder --difficulty e
 expect "easy" brackenfold plan --rules d20 --difficulty e
 expect "very-difficult" brackenfold plan --difficulty v
 expect "hard" brackenfold ledger plan --difficulty h
+expect "show" brackenfold ledger plan sh
+expect "--plan" brackenfold ledger award --pl
+expect "" brackenfold ledger award --plan ""
 expect "fast" brackenfold plan --rules pathfinder --track f
 
 expect "leave level-up" brackenfold ledger le

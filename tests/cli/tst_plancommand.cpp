@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -65,6 +66,9 @@ private slots:
     void campaignParty_data();
     void campaignParty();
     void campaignProblems();
+    void keptPlans();
+    void keptPlansRefused_data();
+    void keptPlansRefused();
     void help();
 };
 
@@ -393,14 +397,148 @@ void TestPlanCommand::campaignProblems() {
     QCOMPARE(run(plan("--players 4 --level 5 --creature Ogre"), none).status, 0);
 }
 
+// A session of the ledger's plans on a campaign of its own: Aria and Bram at level 3, under
+// d20. Four goblins (CR 1/3, 100 each at level 3) and a CR 2 (600) are 1,000 XP for each
+// character's table, shared by two; EL 4, one below what very difficult aims at, EL 5.
+void TestPlanCommand::keptPlans() {
+    const QString file = folder.filePath(QStringLiteral("plans.brackenfold"));
+    {
+        ledger::Campaign party(file);
+        party.add(QStringLiteral("Aria"), 3);
+        party.add(QStringLiteral("Bram"), 3);
+    }
+    const auto ledger = [&file](const QString &arguments) {
+        Run result = run(QStringList{QStringLiteral("ledger"), QStringLiteral("--campaign"), file} +
+                         arguments.split(u' ', Qt::SkipEmptyParts));
+        // Times change from run to run.
+        static const QRegularExpression time(
+            QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ"));
+        result.out.replace(time, QStringLiteral("TIME"));
+        return result;
+    };
+    const auto prints = [&](const QString &arguments, const QStringList &out) {
+        const Run result = ledger(arguments);
+        QCOMPARE(result.err, QString());
+        QCOMPARE(result.out, lines(out));
+        QCOMPARE(result.status, 0);
+    };
+    prints(QStringLiteral("plan add ambush --creature Goblin:4 --group 2x1 --difficulty "
+                          "very-difficult --note at-the-ford"),
+           {"Planned ambush (very difficult): 4 × Goblin (CR 1/3) + 1 × CR 2"});
+    prints(QStringLiteral("plan add bridge --creature troll"),
+           {"Planned bridge (challenging): 1 × Troll (CR 5)"});
+    prints(QStringLiteral("plan list"),
+           {"Name    Difficulty      Creatures                       State         Note",
+            "ambush  very difficult  4 × Goblin (CR 1/3) + 1 × CR 2  to be fought  at-the-ford",
+            "bridge  challenging     1 × Troll (CR 5)                to be fought"});
+    prints(QStringLiteral("plan show AMBUSH"),
+           {"Plan ambush, to be fought", "Note: at-the-ford",
+            "Party: 2 characters of levels 3 and 3: party level 3", "Target: very difficult, EL 5",
+            "  4 × Goblin (CR 1/3): 400 XP", "  1 × CR 2: 600 XP",
+            "Encounter: 1,000 XP, EL 4, very difficult", "Budget used: EL 4 of EL 5",
+            "Highest CR that still fits: 3", "Treasure: 1,200 gp", "Aria, level 3: 500 XP",
+            "Bram, level 3: 500 XP"});
+    prints(QStringLiteral("award --plan AMBUSH --note the-ford"),
+           {"Aria: 500 XP, total 3500", "Bram: 500 XP, total 3500", "EL 4",
+            "The plan ambush is fought (entry 3); undo reopens it"});
+    prints(QStringLiteral("log"),
+           {"#1  TIME  add  Aria joins at level 3", "    Aria, level 3: 3000 XP",
+            "#2  TIME  add  Bram joins at level 3", "    Bram, level 3: 3000 XP",
+            "#3  TIME  award  the-ford", "    fought: 4 × Goblin (CR 1/3) + 1 × CR 2, EL 4",
+            "    Aria, level 3: 500 XP", "    Bram, level 3: 500 XP"});
+    QVERIFY(ledger(QStringLiteral("log --json"))
+                .out.contains(QStringLiteral("\"groups\":[{\"count\":4,\"cr\":\"1/3\",\"name\":"
+                                             "\"Goblin\"},{\"count\":1,\"cr\":\"2\"}]")));
+    const Run twice = ledger(QStringLiteral("award --plan ambush"));
+    QCOMPARE(twice.err, QStringLiteral("brackenfold ledger: the plan \"ambush\" was fought in "
+                                       "entry 3; undoing that award lets it be fought again\n"));
+    QCOMPARE(twice.status, 2);
+    // Undoing the award reopens the plan, redoing it closes it again.
+    const QString undone = ledger(QStringLiteral("undo")).out;
+    QVERIFY(undone.startsWith(QStringLiteral("Undone: #3 award")));
+    QVERIFY(undone.endsWith(QStringLiteral("\nThe plan ambush is to be fought again\n")));
+    QVERIFY(ledger(QStringLiteral("redo"))
+                .out.endsWith(QStringLiteral("\nThe plan ambush is fought again\n")));
+    ledger(QStringLiteral("undo"));
+    prints(QStringLiteral("plan list --json"),
+           {"{\"plans\":[{\"difficulty\":\"very-difficult\",\"fought_entry\":null,\"groups\":"
+            "[{\"count\":4,\"cr\":\"1/3\",\"name\":\"Goblin\"},{\"count\":1,\"cr\":\"2\"}],"
+            "\"name\":\"ambush\",\"note\":\"at-the-ford\",\"rules\":\"d20\"},{\"difficulty\":"
+            "\"challenging\",\"fought_entry\":null,\"groups\":[{\"count\":1,\"cr\":\"5\","
+            "\"name\":\"Troll\"}],\"name\":\"bridge\",\"note\":\"\",\"rules\":\"d20\"}]}"});
+    prints(QStringLiteral("plan remove Bridge"), {"Removed the plan bridge"});
+    QCOMPARE(ledger(QStringLiteral("plan list")).out.count(u'\n'), 2);
+}
+
+void TestPlanCommand::keptPlansRefused_data() {
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("message");
+
+    const QString hint = QStringLiteral(" (see brackenfold ledger plan --help)");
+    QTest::newRow("a name already a plan's, in another case")
+        << "plan add AMBUSH --group 1x1"
+        << "there is a plan named \"ambush\" already";
+    QTest::newRow("a plan without creatures")
+        << "plan add cave"
+        << "plan add needs --creature NAME[:COUNT] or --group CRxCOUNT, once for each kind of "
+           "creature" +
+               hint;
+    QTest::newRow("a plan without its name") << "plan add"
+                                             << "plan add needs the plan's NAME" + hint;
+    QTest::newRow("rules of the plan's own") << "plan add cave --group 1x1 --rules pathfinder"
+                                             << "--rules: plan add does not take it" + hint;
+    QTest::newRow("a creature of the other rules' lists")
+        << "plan add cave --creature Goblin-Dog"
+        << "--creature Goblin-Dog: no creature of the d20 lists has that name (a slip away: Blink "
+           "Dog (CR 2)); brackenfold creatures --rules d20 TEXT looks names up" +
+               hint;
+    QTest::newRow("a word plan does not take")
+        << "plan frob"
+        << "frob: plan takes add NAME, list, show NAME or remove NAME, or only options, to plan "
+           "for the party" +
+               hint;
+    QTest::newRow("a plan there is not") << "plan show cave"
+                                         << "no plan is named \"cave\"";
+    QTest::newRow("removing a plan there is not") << "plan remove cave"
+                                                  << "no plan is named \"cave\"";
+    QTest::newRow("an award for a plan and groups besides")
+        << "award --plan ambush --group 1x1"
+        << "--plan with --group: the plan gives the creatures (see brackenfold ledger award "
+           "--help)";
+}
+
+// Refused with status 2 and one line; the campaign file left as it was.
+void TestPlanCommand::keptPlansRefused() {
+    QFETCH(QString, arguments);
+    QFETCH(QString, message);
+    const QString file = folder.filePath(QStringLiteral("refused.brackenfold"));
+    if (!QFile::exists(file)) {
+        ledger::Campaign party(file);
+        party.add(QStringLiteral("Aria"), 3);
+        party.addPlan({QStringLiteral("ambush"), {{{{1, 1}, 2}, QString()}}, {}, QString()});
+    }
+    const auto contents = [&file] {
+        QFile read(file);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+    };
+    const QByteArray before = contents();
+    const Run result =
+        run(QStringList{QStringLiteral("ledger"), QStringLiteral("--campaign"), file} +
+            arguments.split(u' '));
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.err, "brackenfold ledger: " + message + u'\n');
+    QCOMPARE(result.status, 2);
+    QCOMPARE(contents(), before);
+}
+
 void TestPlanCommand::help() {
     const Run result = run(plan("--help"));
     QCOMPARE(result.status, 0);
     QVERIFY(result.out.startsWith(QStringLiteral("Usage: brackenfold plan (--players N")));
     const Run ledgerHelp = run({"ledger", "plan", "--help"});
     QCOMPARE(ledgerHelp.status, 0);
-    QVERIFY(ledgerHelp.out.startsWith(
-        QStringLiteral("Usage: brackenfold ledger [--campaign FILE] plan [--creature")));
+    QVERIFY(ledgerHelp.out.startsWith(QStringLiteral(
+        "Usage: brackenfold ledger [--campaign FILE] plan\n       [add NAME | list")));
 }
 
 QTEST_GUILESS_MAIN(TestPlanCommand)

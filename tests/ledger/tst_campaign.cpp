@@ -1,4 +1,5 @@
 #include "campaign.h"
+#include "planner.h"
 #include "schema.h"
 #include "verified.h"
 
@@ -44,6 +45,8 @@ Q_DECLARE_METATYPE(ChangeSeen)
 
 namespace {
 
+const QString currentVersion = QString::number(ledger::schema::currentVersion);
+
 // The party in one line: "Aria 3 3000, Bram 5 11000 left, Cyn 2 1000 ready 3".
 QString party(const Campaign &campaign) {
     QStringList characters;
@@ -87,11 +90,46 @@ QString foughtText(const ledger::Entry &entry) {
         .arg(award::rulesName(entry.rules), groups.join(u' '), rating);
 }
 
+// The plans in one line: "Ambush d20 very-difficult [1/3x4 Goblin, 2x1] at the ford, open;
+// Bridge d20 challenging [5x1 Troll], fought 4".
+QString plansText(const Campaign &campaign) {
+    QStringList plans;
+    for (const ledger::Plan &plan : campaign.plans()) {
+        QStringList groups;
+        for (const ledger::FoughtGroup &planned : plan.groups) {
+            groups.append(QStringLiteral("%1x%2%3")
+                              .arg(award::challengeRatingText(planned.group.challengeRating))
+                              .arg(planned.group.count)
+                              .arg(planned.name.isEmpty() ? QString() : u" "_qs + planned.name));
+        }
+        plans.append(
+            QStringLiteral("%1 %2 %3 [%4]%5, %6")
+                .arg(plan.name, award::rulesName(plan.rules),
+                     award::planner::difficultyName(plan.difficulty), groups.join(u", "_qs),
+                     plan.note.isEmpty() ? QString() : u" "_qs + plan.note,
+                     plan.foughtIn ? QStringLiteral("fought %1").arg(*plan.foughtIn) : u"open"_qs));
+    }
+    return plans.join(u"; "_qs);
+}
+
+ledger::PlanRequest planOf(const QString &name, const QList<ledger::FoughtGroup> &groups,
+                           std::optional<award::planner::Difficulty> difficulty = {},
+                           const QString &note = {}) {
+    return {name, groups, difficulty, note};
+}
+
+ledger::AwardRequest awardForPlan(const QString &plan, Sharers sharers = {}) {
+    ledger::AwardRequest request;
+    request.plan = plan;
+    request.sharers = sharers;
+    return request;
+}
+
 // What an award of one creature of CR 1 to the party would give, with the totals after it:
 // "Aria +150 = 200, Bram +150 = 3150".
 QString previewOfCrOne(const Campaign &campaign) {
     QStringList shares;
-    const ledger::AwardRequest request{{{{1, 1}, 1}}, {}, QString()};
+    const ledger::AwardRequest request{{{{1, 1}, 1}}, {}, QString(), QString()};
     for (const ledger::ShareOutcome &share : campaign.previewAward(request).shares)
         shares.append(QStringLiteral("%1 +%2 = %3").arg(share.name).arg(share.xp).arg(share.total));
     return shares.join(QStringLiteral(", "));
@@ -153,9 +191,18 @@ private:
     QString m_name;
 };
 
-// Takes a campaign of this version back to the third version, as that version would have
-// written the same entries: without what the awards were for.
+// Takes a campaign of this version back to the fourth version, as that version would have
+// written the same entries: without plans.
+void makeFourthVersion(const QString &file) {
+    RawFile raw(file);
+    QVERIFY(raw.exec(u"DROP TABLE planned"_qs));
+    QVERIFY(raw.exec(u"DROP TABLE plans"_qs));
+    QVERIFY(raw.exec(u"PRAGMA user_version = 4"_qs));
+}
+
+// And back to the third: without what the awards were for.
 void makeThirdVersion(const QString &file) {
+    makeFourthVersion(file);
     RawFile raw(file);
     QVERIFY(raw.exec(u"DROP TABLE fought"_qs));
     QVERIFY(raw.exec(u"DROP TABLE encounters"_qs));
@@ -186,7 +233,7 @@ QString partyOfAFreshCopy(const QString &file) {
 }
 
 ledger::AwardRequest awardOf(int challengeRating, int count, Sharers sharers = {}) {
-    return {{{{challengeRating, 1}, count}}, sharers, QString()};
+    return {{{{challengeRating, 1}, count}}, sharers, QString(), QString()};
 }
 
 ledger::GrantRequest grantOf(qint64 xp, Sharers sharers, bool split = false,
@@ -299,6 +346,12 @@ private slots:
     void changesAfterAnotherProgramUpgradedTheFile();
     void alteredRecordsOfWhatWasFought_data();
     void alteredRecordsOfWhatWasFought();
+    void plansKeptAndFought();
+    void planRequestsRefused_data();
+    void planRequestsRefused();
+    void plansAcrossVersions();
+    void alteredPlans_data();
+    void alteredPlans();
     void settingsChanges_data();
     void settingsChanges();
     void aChangeOfSettingsThatChangesNothing();
@@ -858,7 +911,7 @@ void TestCampaign::upgradeFromTheFirstVersion() {
     // Bram, level 3: level 4 on the slow track.
     QCOMPARE(campaign.characters().at(1).nextLevelXp, std::optional<qint64>(14000));
     RawFile raw(file);
-    QCOMPARE(raw.value(u"PRAGMA user_version"_qs), u"4"_qs);
+    QCOMPARE(raw.value(u"PRAGMA user_version"_qs), currentVersion);
     QCOMPARE(raw.value(u"PRAGMA integrity_check"_qs), u"ok"_qs);
     // Level 2 is at 3000 XP on Pathfinder's slow track.
     QCOMPARE(partyOfAFreshCopy(file), u"Aria 1 2999, Bram 3 4450"_qs);
@@ -935,7 +988,7 @@ void TestCampaign::upgradeByTheFirstChange() {
     QCOMPARE(party(campaign), partyAfter);
     {
         RawFile raw(file);
-        QCOMPARE(raw.value(u"PRAGMA user_version"_qs), u"4"_qs);
+        QCOMPARE(raw.value(u"PRAGMA user_version"_qs), currentVersion);
         QCOMPARE(raw.value(u"PRAGMA integrity_check"_qs), u"ok"_qs);
     }
     QCOMPARE(partyOfAFreshCopy(file), partyAfter);
@@ -1369,7 +1422,7 @@ void TestCampaign::readingLeavesTheFileAsItWas() {
     Campaign campaign(file);
     campaign.grant(grantOf(1, {}));
     RawFile raw(file);
-    QCOMPARE(raw.value(u"PRAGMA user_version"_qs), u"4"_qs);
+    QCOMPARE(raw.value(u"PRAGMA user_version"_qs), currentVersion);
     QCOMPARE(raw.value(u"PRAGMA journal_mode"_qs), u"delete"_qs);
     QCOMPARE(raw.value(u"PRAGMA integrity_check"_qs), u"ok"_qs);
 }
@@ -1881,7 +1934,7 @@ void TestCampaign::pathfinderFromMidway() {
     QCOMPARE(outcome.encounterChallengeRating, std::optional(award::ChallengeRating{14, 1}));
     QVERIFY(!outcome.encounterLevel);
     QCOMPARE(given([&] { return campaign.award(awardOf(26, 1)); }), u"bad input"_qs);
-    ledger::AwardRequest tenth{{{{1, 10}, 1}}, {}, {}};
+    ledger::AwardRequest tenth{{{{1, 10}, 1}}, {}, {}, {}};
     QCOMPARE(given([&] { return campaign.award(tenth); }), u"bad input"_qs);
     // Story award: average party level 9, a CR 9 creature is worth 6400; twice that, divided.
     ledger::GrantRequest story = grantOf(0, {}, false, u"the quest"_qs);
@@ -1935,7 +1988,7 @@ void TestCampaign::whatWasFought() {
     campaign.add(u"Bram"_qs, 9);
     if (rules == award::Rules::Pathfinder)
         campaign.changeSettings({rules, {}, {}});
-    const ledger::Outcome outcome = campaign.award({groups, {}, u"the ford"_qs});
+    const ledger::Outcome outcome = campaign.award({groups, {}, u"the ford"_qs, {}});
     const auto entry = [](const Campaign &read, qint64 number) {
         return read.entries(number - 1, 1).value(0);
     };
@@ -1990,7 +2043,7 @@ void TestCampaign::whatWasFoughtAcrossVersions() {
     QCOMPARE(older.kind, ledger::EntryKind::Award);
     QCOMPARE(foughtText(older), u"nothing kept"_qs);
     const qint64 number = campaign.award(awardOf(1, 2)).number;
-    QCOMPARE(RawFile(file).value(u"PRAGMA user_version"_qs), u"4"_qs);
+    QCOMPARE(RawFile(file).value(u"PRAGMA user_version"_qs), currentVersion);
     QCOMPARE(foughtText(campaign.entries(number - 1, 1).value(0)), u"d20: 1x2, EL 3"_qs);
     QCOMPARE(foughtText(campaign.entries(olderAward - 1, 1).value(0)), u"nothing kept"_qs);
     const QString copy = file + u".copy"_qs;
@@ -2009,7 +2062,7 @@ void TestCampaign::changesAfterAnotherProgramUpgradedTheFile() {
     Campaign window(file);
     QCOMPARE(party(window), u"Aria 1 0"_qs);
     Campaign(file).grant(grantOf(10, {}));
-    QCOMPARE(RawFile(file).value(u"PRAGMA user_version"_qs), u"4"_qs);
+    QCOMPARE(RawFile(file).value(u"PRAGMA user_version"_qs), currentVersion);
     QCOMPARE(given([&] { return window.levelUp(u"Nobody"_qs); }), u"bad input"_qs);
     const qint64 number = window.award(awardOf(1, 1)).number;
     QCOMPARE(foughtText(window.entries(number - 1, 1).value(0)), u"d20: 1x1, EL 1"_qs);
@@ -2082,7 +2135,7 @@ void TestCampaign::alteredRecordsOfWhatWasFought() {
         Campaign made(file);
         made.add(u"Aria"_qs, 3);
         made.add(u"Bram"_qs, 3);
-        made.award({{{{5, 1}, 2}, {{1, 2}, 4}}, {}, u"the ford"_qs});
+        made.award({{{{5, 1}, 2}, {{1, 2}, 4}}, {}, u"the ford"_qs, {}});
         made.changeSettings({award::Rules::Pathfinder, {}, {}});
         made.award(awardOf(12, 1));
     }
@@ -2098,6 +2151,209 @@ void TestCampaign::alteredRecordsOfWhatWasFought() {
     QCOMPARE(refused([&] { open.entries(0, 100); }), u"refused"_qs);
     QCOMPARE(refused([&] { open.exported(ledger::ExportFormat::Json); }), u"refused"_qs);
     QCOMPARE(refused([&] { open.award(awardOf(1, 1)); }), u"refused"_qs);
+    QCOMPARE(refused([&] { open.grant(grantOf(1, {})); }), u"refused"_qs);
+    QCOMPARE(refused([&] { Campaign(file, Campaign::Missing::Refuse); }), u"refused"_qs);
+    QCOMPARE(digestOf(file), before);
+}
+
+// A plan is the game master's: keeping it and taking it away are no entries of the log. The
+// award made for it is, with the plan's groups and their creatures' names, and it stands as
+// long as that award does. Shares worked by hand from the award table at level 3: CR 1 300,
+// so CR 1/3 100, and CR 2 600; four goblins and a CR 2 are EL 4.
+void TestCampaign::plansKeptAndFought() {
+    using award::planner::Difficulty;
+    const QString file = newFile();
+    Campaign campaign(file);
+    campaign.add(u"Aria"_qs, 3);
+    campaign.add(u"Bram"_qs, 3);
+    const qint64 entries = campaign.entryCount();
+    const ledger::Plan kept =
+        campaign.addPlan(planOf(u" Ambush "_qs, {{{{1, 3}, 4}, u"Goblin"_qs}, {{{2, 1}, 1}, {}}},
+                                Difficulty::VeryDifficult, u"at the ford"_qs));
+    QCOMPARE(kept.name, u"Ambush"_qs);
+    campaign.addPlan(planOf(u"Bridge"_qs, {{{{5, 1}, 1}, u"Troll"_qs}}));
+    QCOMPARE(campaign.entryCount(), entries);
+    QCOMPARE(plansText(campaign), u"Ambush d20 very-difficult [1/3x4 Goblin, 2x1] at the ford, "
+                                  "open; Bridge d20 challenging [5x1 Troll], open"_qs);
+
+    const qint64 fought = campaign.award(awardForPlan(u"ambush"_qs)).number;
+    QCOMPARE(party(campaign), u"Aria 3 3500, Bram 3 3500"_qs);
+    const ledger::Entry entry = campaign.entries(fought - 1, 1).value(0);
+    QCOMPARE(entry.note, u"Ambush"_qs);
+    QCOMPARE(foughtText(entry), u"d20: 1/3x4 Goblin 2x1, EL 4"_qs);
+    QVERIFY(plansText(campaign).startsWith(QStringLiteral("Ambush d20 very-difficult [1/3x4 "
+                                                          "Goblin, 2x1] at the ford, fought %1;")
+                                               .arg(fought)));
+    QCOMPARE(given([&] { return campaign.award(awardForPlan(u"Ambush"_qs)); }), u"bad input"_qs);
+
+    campaign.undo();
+    QVERIFY(plansText(campaign).contains(u"at the ford, open;"_qs));
+    campaign.redo();
+    QVERIFY(plansText(campaign).contains(QStringLiteral("at the ford, fought %1;").arg(fought)));
+    campaign.undo();
+    const qint64 again = campaign.award(awardForPlan(u"Ambush"_qs, without({u"Bram"_qs}))).number;
+    QCOMPARE(party(campaign), u"Aria 3 4000, Bram 3 3000"_qs);
+    QVERIFY(plansText(campaign).contains(QStringLiteral("at the ford, fought %1;").arg(again)));
+
+    QCOMPARE(campaign.removePlan(u"AMBUSH"_qs).name, u"Ambush"_qs);
+    QCOMPARE(plansText(campaign), u"Bridge d20 challenging [5x1 Troll], open"_qs);
+    QCOMPARE(campaign.entryCount(), entries + 5);
+    QCOMPARE(foughtText(campaign.entries(again - 1, 1).value(0)),
+             u"d20: 1/3x4 Goblin 2x1, EL 4"_qs);
+    // A file with plans passes every check of a first opening.
+    QCOMPARE(partyOfAFreshCopy(file), u"Aria 3 4000, Bram 3 3000"_qs);
+}
+
+void TestCampaign::planRequestsRefused_data() {
+    QTest::addColumn<Change>("change");
+
+    using award::planner::Difficulty;
+    const QList<ledger::FoughtGroup> goblins{{{{1, 3}, 4}, u"Goblin"_qs}};
+    QTest::newRow("a name already a plan's, in another case")
+        << Change([=](Campaign &c) { c.addPlan(planOf(u"AMBUSH"_qs, goblins)); });
+    QTest::newRow("an empty name")
+        << Change([=](Campaign &c) { c.addPlan(planOf(u"  "_qs, goblins)); });
+    QTest::newRow("a name over two lines")
+        << Change([=](Campaign &c) { c.addPlan(planOf(u"the\nford"_qs, goblins)); });
+    QTest::newRow("no creatures") << Change(
+        [](Campaign &c) { c.addPlan(planOf(u"Empty"_qs, {})); });
+    QTest::newRow("a group of no creatures") << Change([](Campaign &c) {
+        c.addPlan(planOf(u"Few"_qs, {{{{1, 1}, 0}, {}}}));
+    });
+    QTest::newRow("more creatures than a group holds") << Change([](Campaign &c) {
+        c.addPlan(planOf(u"Horde"_qs, {{{{1, 1}, 26}, {}}}));
+    });
+    QTest::newRow("a CR the d20 rules do not know") << Change([](Campaign &c) {
+        c.addPlan(planOf(u"Titan"_qs, {{{{21, 1}, 1}, {}}}));
+    });
+    QTest::newRow("a difficulty of Pathfinder's under d20")
+        << Change([=](Campaign &c) { c.addPlan(planOf(u"Hard"_qs, goblins, Difficulty::Hard)); });
+    QTest::newRow("a creature's name with a terminal escape") << Change([](Campaign &c) {
+        c.addPlan(planOf(u"Escape"_qs, {{{{1, 1}, 1}, u"\x1b[2J"_qs}}));
+    });
+    QTest::newRow("a note with a terminal escape")
+        << Change([=](Campaign &c) { c.addPlan(planOf(u"Noted"_qs, goblins, {}, u"\x1b[2J"_qs)); });
+    QTest::newRow("taking away a plan there is not")
+        << Change([](Campaign &c) { c.removePlan(u"Nowhere"_qs); });
+    QTest::newRow("an award for a plan there is not")
+        << Change([](Campaign &c) { c.award(awardForPlan(u"Nowhere"_qs)); });
+    QTest::newRow("an award for a plan and groups besides") << Change([](Campaign &c) {
+        ledger::AwardRequest request = awardOf(1, 1);
+        request.plan = u"Ambush"_qs;
+        c.award(request);
+    });
+}
+
+// Refused as bad input, the file left as it was to the byte.
+void TestCampaign::planRequestsRefused() {
+    QFETCH(Change, change);
+    const QString file = newFile();
+    Campaign campaign(file);
+    campaign.add(u"Aria"_qs, 3);
+    campaign.addPlan(planOf(u"Ambush"_qs, {{{{2, 1}, 1}, {}}}));
+    const QByteArray before = digestOf(file);
+    QCOMPARE(given([&] {
+                 change(campaign);
+                 return ledger::Outcome();
+             }),
+             u"bad input"_qs);
+    QCOMPARE(digestOf(file), before);
+    QCOMPARE(plansText(campaign), u"Ambush d20 challenging [2x1], open"_qs);
+}
+
+// A file of the version before plans reads none and is left as it is; its first change that
+// keeps a plan upgrades it in the same transaction, and a refused one leaves it unupgraded.
+void TestCampaign::plansAcrossVersions() {
+    const QString file = newFile();
+    Campaign(file).add(u"Aria"_qs, 3);
+    makeFourthVersion(file);
+    const QByteArray before = digestOf(file);
+    Campaign campaign(file);
+    QCOMPARE(plansText(campaign), QString());
+    QCOMPARE(given([&] { return campaign.award(awardForPlan(u"Ambush"_qs)); }), u"bad input"_qs);
+    QCOMPARE(digestOf(file), before);
+    campaign.addPlan(planOf(u"Ambush"_qs, {{{{2, 1}, 1}, u"Worg"_qs}}));
+    QCOMPARE(RawFile(file).value(u"PRAGMA user_version"_qs), currentVersion);
+    QCOMPARE(plansText(campaign), u"Ambush d20 challenging [2x1 Worg], open"_qs);
+    QCOMPARE(partyOfAFreshCopy(file), u"Aria 3 3000"_qs);
+}
+
+void TestCampaign::alteredPlans_data() {
+    QTest::addColumn<QString>("sql");
+
+    // Plan 1, Ambush, is d20's, of 1/3x4 Goblin and 2x1, fought by the award of entry 3;
+    // plan 2, Bridge, of 5x1 Troll, is open. Entry 1 adds Aria, entry 2 Bram.
+    QTest::newRow("a plan's name with a terminal escape")
+        << u"UPDATE plans SET name = char(27) || '[2J' WHERE id = 2"_qs;
+    QTest::newRow("two plans of one name, whatever the case")
+        << u"UPDATE plans SET name = 'AMBUSH' WHERE id = 2"_qs;
+    QTest::newRow("rules the program does not know")
+        << u"UPDATE plans SET rules = 'gurps' WHERE id = 2"_qs;
+    QTest::newRow("a difficulty of the other rules")
+        << u"UPDATE plans SET difficulty = 'hard' WHERE id = 2"_qs;
+    QTest::newRow("a note with a terminal escape")
+        << u"UPDATE plans SET note = char(27) || '[2J' WHERE id = 2"_qs;
+    QTest::newRow("fought by an entry that is not an award")
+        << u"UPDATE plans SET fought = 1 WHERE id = 2"_qs;
+    QTest::newRow("fought by an entry that is not there")
+        << u"UPDATE plans SET fought = 99 WHERE id = 2"_qs;
+    QTest::newRow("fought by something that is not an entry's number")
+        << u"UPDATE plans SET fought = 'three' WHERE id = 1"_qs;
+    QTest::newRow("two plans fought by one award")
+        << u"UPDATE plans SET fought = 3 WHERE id = 2"_qs;
+    QTest::newRow("a planned group of no plan")
+        << u"INSERT INTO planned VALUES (7, 0, '1', 1, '')"_qs;
+    QTest::newRow("a plan without a group") << u"DELETE FROM planned WHERE plan = 2"_qs;
+    QTest::newRow("a gap between a plan's groups")
+        << u"UPDATE planned SET position = 2 WHERE plan = 1 AND position = 1"_qs;
+    QTest::newRow("a CR the plan's rules do not know")
+        << u"UPDATE planned SET challenge_rating = '21' WHERE plan = 2"_qs;
+    QTest::newRow("a planned group of no creatures")
+        << u"UPDATE planned SET creatures = 0 WHERE plan = 2"_qs;
+    QTest::newRow("a creature's name with spaces around it")
+        << u"UPDATE planned SET name = ' Troll' WHERE plan = 2"_qs;
+}
+
+// The plans are held to the ledger's rules like every other row: reading them is refused, and
+// so is every change and every opening, the file left as it was.
+void TestCampaign::alteredPlans() {
+    QFETCH(QString, sql);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"edited.brackenfold"_qs);
+    const auto refused = [&](const std::function<void()> &use) -> QString {
+        try {
+            use();
+            return QStringLiteral("used");
+        } catch (const Error &error) {
+            if (error.kind() != Error::Kind::FileProblem ||
+                !error.message().startsWith(file + u": damaged or altered by another program ("_qs))
+                return error.message();
+            return QStringLiteral("refused");
+        }
+    };
+    {
+        Campaign made(file);
+        made.add(u"Aria"_qs, 3);
+        made.add(u"Bram"_qs, 3);
+        made.addPlan(planOf(u"Ambush"_qs, {{{{1, 3}, 4}, u"Goblin"_qs}, {{{2, 1}, 1}, {}}}));
+        made.addPlan(planOf(u"Bridge"_qs, {{{{5, 1}, 1}, u"Troll"_qs}}));
+        QCOMPARE(made.award(awardForPlan(u"Ambush"_qs)).number, qint64(3));
+    }
+    Campaign open(file);
+    QCOMPARE(plansText(open), u"Ambush d20 challenging [1/3x4 Goblin, 2x1], fought 3; Bridge d20 "
+                              "challenging [5x1 Troll], open"_qs);
+    {
+        RawFile raw(file);
+        for (const QString &statement : sql.split(u"; "_qs))
+            QVERIFY2(raw.exec(statement), qPrintable(statement));
+    }
+    const QByteArray before = digestOf(file);
+    QCOMPARE(refused([&] { open.plans(); }), u"refused"_qs);
+    QCOMPARE(refused([&] { open.characters(); }), u"used"_qs);
+    QCOMPARE(refused([&] {
+                 open.addPlan(planOf(u"Cave"_qs, {{{{1, 1}, 1}, {}}}));
+             }),
+             u"refused"_qs);
     QCOMPARE(refused([&] { open.grant(grantOf(1, {})); }), u"refused"_qs);
     QCOMPARE(refused([&] { Campaign(file, Campaign::Missing::Refuse); }), u"refused"_qs);
     QCOMPARE(digestOf(file), before);
