@@ -31,9 +31,15 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 constexpr int mostRecentFiles = 8;
+
+QString waitingMessage() {
+    return QStringLiteral("Waiting for another program to finish with the campaign…");
+}
 
 QString recentFilesKey() {
     return QStringLiteral("recentFiles");
@@ -131,8 +137,7 @@ LedgerWindow::LedgerWindow(QWidget *parent)
             const bool ringed = now && isAncestorOf(now) && !qobject_cast<QAbstractItemView *>(now);
             focusRing_->setWidget(ringed ? now : nullptr);
         });
-    watch_ = new QTimer(this);
-    watch_->setInterval(watchMilliseconds);
+    campaignThread_ = new CampaignThread(this);
     previewTimer_ = new QTimer(this);
     previewTimer_->setSingleShot(true);
     previewTimer_->setInterval(0);
@@ -140,6 +145,7 @@ LedgerWindow::LedgerWindow(QWidget *parent)
     grantPreviewTimer_->setSingleShot(true);
     grantPreviewTimer_->setInterval(0);
     bindActions();
+    bindCampaignThread();
     readWindowSettings();
     fillRecentMenu();
     updateActions();
@@ -214,21 +220,91 @@ void LedgerWindow::bindActions() {
     connect(grantComposer, &GrantComposer::changed, this, &LedgerWindow::schedulePreviews);
     connect(composerTabs, &QTabWidget::currentChanged, this, &LedgerWindow::schedulePreviews);
     connect(grantComposer, &GrantComposer::grantRequested, this, &LedgerWindow::giveGrant);
-    connect(watch_, &QTimer::timeout, this, &LedgerWindow::checkForChanges);
     for (QTableView *view : {partyView, departedView}) {
         connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
                 &LedgerWindow::updateActions);
     }
 }
 
+void LedgerWindow::bindCampaignThread() {
+    connect(campaignThread_, &CampaignThread::readingArrived, this, &LedgerWindow::showReading);
+    connect(campaignThread_, &CampaignThread::changedElsewhere, this,
+            [this](const CampaignReading &reading) {
+                showReading(reading);
+                const QStringList ready = newlyReady();
+                tell(QStringLiteral("The campaign was changed by another program") +
+                     (ready.isEmpty() ? QString()
+                                      : QStringLiteral(". ") + ready.join(QStringLiteral(". "))));
+            });
+    connect(campaignThread_, &CampaignThread::readingFailed, this, &LedgerWindow::failed);
+    connect(campaignThread_, &CampaignThread::openFailed, this, &LedgerWindow::failed);
+    connect(campaignThread_, &CampaignThread::done, this,
+            [this](quint64 ticket, const JobDone &done) {
+                const Asked asked = asked_.take(ticket);
+                if (asked.then)
+                    asked.then(done);
+                if (asked.change)
+                    changed(done.message);
+                else
+                    tell(done.message);
+            });
+    connect(campaignThread_, &CampaignThread::refused, this,
+            [this](quint64 ticket, const QString &problem) {
+                asked_.remove(ticket);
+                failed(problem);
+            });
+    connect(campaignThread_, &CampaignThread::awardPreviewed, this,
+            [this](const ledger::Outcome &outcome) {
+                awardPreviewAsked_ = false;
+                if (awardPreviewStale_)
+                    return updatePreview();
+                awardComposer->showOutcome(outcome);
+                if (std::exchange(focusRecordOnPreview_, false) &&
+                    awardComposer->recordAwardButton()->isEnabled())
+                    awardComposer->recordAwardButton()->setFocus();
+            });
+    connect(campaignThread_, &CampaignThread::awardRefused, this, [this](const QString &problem) {
+        awardPreviewAsked_ = false;
+        if (awardPreviewStale_)
+            return updatePreview();
+        focusRecordOnPreview_ = false;
+        awardComposer->showProblem(problem);
+    });
+    connect(campaignThread_, &CampaignThread::grantPreviewed, this,
+            [this](const ledger::Outcome &outcome) {
+                grantPreviewAsked_ = false;
+                if (grantPreviewStale_)
+                    return updateGrantPreview();
+                grantComposer->showOutcome(outcome);
+            });
+    connect(campaignThread_, &CampaignThread::grantRefused, this, [this](const QString &problem) {
+        grantPreviewAsked_ = false;
+        if (grantPreviewStale_)
+            return updateGrantPreview();
+        grantComposer->showProblem(problem);
+    });
+    connect(logModel_, &LogModel::olderEntriesWanted, campaignThread_,
+            &CampaignThread::readOlderEntries);
+    connect(campaignThread_, &CampaignThread::olderEntriesRead, logModel_,
+            &LogModel::addOlderEntries);
+    connect(campaignThread_, &CampaignThread::waiting, this, [this] { tell(waitingMessage()); });
+    connect(campaignThread_, &CampaignThread::waitingOver, this, [this] {
+        if (ledgerStatusBar->currentMessage() == waitingMessage())
+            ledgerStatusBar->clearMessage();
+    });
+}
+
 bool LedgerWindow::openCampaign(const QString &path) {
-    std::unique_ptr<ledger::Campaign> opened;
+    // The first frame is read here and now, which takes a moment when no other program holds
+    // the file; everything after it is read and written on the campaign's thread.
+    CampaignReading reading;
     try {
-        opened = std::make_unique<ledger::Campaign>(path);
+        const ledger::Campaign opened(path);
+        reading = CampaignReading::of(opened, logModel_->pageSize());
     } catch (const ledger::Error &error) {
         problem_ = error.message();
         failed(problem_);
-        if (!campaign_)
+        if (!open_)
             campaignLabel->setText(problem_);
         if (isVisible())
             QMessageBox::warning(this, QStringLiteral("Party ledger"), problem_);
@@ -236,13 +312,17 @@ bool LedgerWindow::openCampaign(const QString &path) {
         return false;
     }
     problem_.clear();
-    campaign_ = std::move(opened);
+    open_ = true;
+    path_ = path;
+    // Whatever was asked of the campaign shown before is no longer this one's to answer.
+    asked_.clear();
+    awardPreviewAsked_ = grantPreviewAsked_ = false;
+    campaignThread_->open(path, reading.newestEntries.size(), reading.entryCount);
     // The campaign as it is now; no one is announced ready for what they already were.
     ready_.clear();
-    logModel_->setCampaign(campaign_.get());
-    refresh(false);
-    // The previews in the window's first frame, rather than a frame later: the timers
-    // only gather bursts of changes, and there is none yet.
+    showReading(reading);
+    // The previews asked for at once: the timers only gather bursts of changes, and there is
+    // none yet.
     previewTimer_->stop();
     updatePreview();
     if (grantPreviewTimer_->isActive()) {
@@ -266,7 +346,7 @@ bool LedgerWindow::openCampaign(const QString &path) {
     newlyReady();
     setWindowTitle(QStringLiteral("Party ledger — %1").arg(campaignName(path)));
     campaignLabel->setText(QStringLiteral("Campaign file: %1").arg(QDir::toNativeSeparators(path)));
-    if (campaign_->isReadOnly()) {
+    if (readOnly_) {
         readOnlyLabel_->setText(QStringLiteral("Read-only: this file cannot be written"));
         readOnlyLabel_->show();
         setWindowTitle(windowTitle() + QStringLiteral(" (read-only)"));
@@ -278,27 +358,33 @@ bool LedgerWindow::openCampaign(const QString &path) {
         ledgerStatusBar->clearMessage();
     }
     rememberRecent(path);
-    watch_->start();
     updateActions();
     return true;
 }
 
-void LedgerWindow::refresh(bool log) {
-    if (!campaign_)
-        return;
-    const QList<ledger::Character> characters = campaign_->characters();
-    const ledger::Settings settings = campaign_->settings();
-    partyModel_->setCharacters(characters);
-    departedModel_->setCharacters(characters);
+void LedgerWindow::showReading(const CampaignReading &reading) {
+    exists_ = reading.exists;
+    readOnly_ = reading.readOnly;
+    settings_ = reading.settings;
+    partyModel_->setCharacters(reading.characters);
+    departedModel_->setCharacters(reading.characters);
     fitPartyColumns();
-    awardComposer->setRules(settings.rules);
-    grantComposer->setRules(settings.rules);
-    awardComposer->setParty(characters);
-    grantComposer->setParty(characters);
-    if (log)
-        logModel_->reload();
+    awardComposer->setRules(settings_.rules);
+    grantComposer->setRules(settings_.rules);
+    awardComposer->setParty(reading.characters);
+    grantComposer->setParty(reading.characters);
+    logModel_->setEntries(reading.entryCount, reading.newestEntries);
     schedulePreviews();
     updateActions();
+}
+
+bool LedgerWindow::isBusy() const {
+    return campaignThread_->pending() > 0 || previewTimer_->isActive() ||
+           grantPreviewTimer_->isActive();
+}
+
+void LedgerWindow::setWaitingNotice(std::chrono::milliseconds after) {
+    campaignThread_->setWaitingNotice(after);
 }
 
 void LedgerWindow::fitPartyColumns() {
@@ -330,28 +416,30 @@ void LedgerWindow::schedulePreviews() {
 }
 
 void LedgerWindow::updatePreview() {
-    if (!campaign_)
+    if (!open_)
         return awardComposer->showProblem(QStringLiteral("No campaign is open"));
-    try {
-        awardComposer->showOutcome(campaign_->previewAward(awardComposer->request()));
-    } catch (const ledger::Error &error) {
-        awardComposer->showProblem(error.message());
-    }
+    // One at a time: the composer may change faster than a file that another program holds
+    // can answer.
+    awardPreviewStale_ = awardPreviewAsked_;
+    if (awardPreviewAsked_)
+        return;
+    awardPreviewAsked_ = true;
+    campaignThread_->previewAward(awardComposer->request());
 }
 
 void LedgerWindow::updateGrantPreview() {
-    if (!campaign_)
+    if (!open_)
         return grantComposer->showProblem(QStringLiteral("No campaign is open"));
-    try {
-        grantComposer->showOutcome(campaign_->previewGrant(grantComposer->request()));
-    } catch (const ledger::Error &error) {
-        grantComposer->showProblem(error.message());
-    }
+    grantPreviewStale_ = grantPreviewAsked_;
+    if (grantPreviewAsked_)
+        return;
+    grantPreviewAsked_ = true;
+    campaignThread_->previewGrant(grantComposer->request());
 }
 
 void LedgerWindow::updateActions() {
-    const bool open = campaign_ != nullptr;
-    const bool writable = open && !campaign_->isReadOnly();
+    const bool open = open_;
+    const bool writable = open && !readOnly_;
     for (QAction *action : {actionUndo, actionRedo, actionAddCharacter, actionSettings})
         action->setEnabled(writable);
     actionExport->setEnabled(open);
@@ -383,22 +471,6 @@ QString LedgerWindow::chosenCharacter(bool *inParty) const {
     return character ? character->name : QString();
 }
 
-void LedgerWindow::checkForChanges() {
-    if (!campaign_)
-        return;
-    try {
-        if (!campaign_->changedElsewhere())
-            return;
-        refresh();
-        const QStringList ready = newlyReady();
-        tell(QStringLiteral("The campaign was changed by another program") +
-             (ready.isEmpty() ? QString()
-                              : QStringLiteral(". ") + ready.join(QStringLiteral(". "))));
-    } catch (const ledger::Error &error) {
-        failed(error.message());
-    }
-}
-
 QStringList LedgerWindow::newlyReady() {
     QStringList notices;
     QHash<QString, int> ready;
@@ -417,7 +489,6 @@ QStringList LedgerWindow::newlyReady() {
 }
 
 void LedgerWindow::changed(const QString &message) {
-    refresh();
     QStringList parts{message};
     parts.append(newlyReady());
     tell(parts.join(QStringLiteral(". ")));
@@ -436,16 +507,20 @@ QString LedgerWindow::statusText() const {
     return ledgerStatusBar->currentMessage();
 }
 
-bool LedgerWindow::tryChange(const std::function<QString()> &change) {
-    if (!campaign_)
-        return false;
-    try {
-        changed(change());
-        return true;
-    } catch (const ledger::Error &error) {
-        failed(error.message());
-        return false;
-    }
+void LedgerWindow::tryChange(const CampaignJob &change, std::function<void(const JobDone &)> then) {
+    if (!open_)
+        return;
+    const quint64 ticket = ++lastTicket_;
+    asked_.insert(ticket, {true, std::move(then)});
+    campaignThread_->change(ticket, change);
+}
+
+void LedgerWindow::tryRead(const CampaignJob &read) {
+    if (!open_)
+        return;
+    const quint64 ticket = ++lastTicket_;
+    asked_.insert(ticket, {false, {}});
+    campaignThread_->read(ticket, read);
 }
 
 QString LedgerWindow::sharesSaid(const ledger::Outcome &outcome) {
@@ -456,47 +531,57 @@ QString LedgerWindow::sharesSaid(const ledger::Outcome &outcome) {
 }
 
 void LedgerWindow::recordAward() {
-    tryChange([this] {
-        const ledger::Outcome outcome = campaign_->award(awardComposer->request());
-        awardComposer->clearNote();
-        return QStringLiteral("Award recorded: %1").arg(sharesSaid(outcome));
-    });
+    const ledger::AwardRequest request = awardComposer->request();
+    tryChange(
+        [request](ledger::Campaign &campaign) {
+            const ledger::Outcome outcome = campaign.award(request);
+            return JobDone{QStringLiteral("Award recorded: %1").arg(sharesSaid(outcome)),
+                           outcome.number};
+        },
+        [this](const JobDone &) { awardComposer->clearNote(); });
 }
 
 void LedgerWindow::giveGrant() {
-    tryChange([this] {
-        const ledger::Outcome outcome = campaign_->grant(grantComposer->request());
-        grantComposer->clear();
-        return QStringLiteral("Grant recorded: %1").arg(sharesSaid(outcome));
-    });
+    const ledger::GrantRequest request = grantComposer->request();
+    tryChange(
+        [request](ledger::Campaign &campaign) {
+            const ledger::Outcome outcome = campaign.grant(request);
+            return JobDone{QStringLiteral("Grant recorded: %1").arg(sharesSaid(outcome)),
+                           outcome.number};
+        },
+        [this](const JobDone &) { grantComposer->clear(); });
 }
 
 void LedgerWindow::undo() {
-    tryChange([this] {
-        const ledger::Entry entry = campaign_->undo();
-        return QStringLiteral("Undone: entry %1, %2")
-            .arg(entry.number)
-            .arg(ledger::entryKindName(entry.kind));
+    tryChange([](ledger::Campaign &campaign) {
+        const ledger::Entry entry = campaign.undo();
+        return JobDone{QStringLiteral("Undone: entry %1, %2")
+                           .arg(entry.number)
+                           .arg(ledger::entryKindName(entry.kind)),
+                       entry.number};
     });
 }
 
 void LedgerWindow::redo() {
-    tryChange([this] {
-        const ledger::Entry entry = campaign_->redo();
-        return QStringLiteral("Redone: entry %1, %2")
-            .arg(entry.number)
-            .arg(ledger::entryKindName(entry.kind));
+    tryChange([](ledger::Campaign &campaign) {
+        const ledger::Entry entry = campaign.redo();
+        return JobDone{QStringLiteral("Redone: entry %1, %2")
+                           .arg(entry.number)
+                           .arg(ledger::entryKindName(entry.kind)),
+                       entry.number};
     });
 }
 
 void LedgerWindow::levelUp(const QString &name) {
-    if (!campaign_ || name.isEmpty())
+    if (!open_ || name.isEmpty())
         return;
     const int row = partyModel_->rowOf(name);
     const ledger::Character *character = partyModel_->characterAt(row);
     if (!character)
         return;
     bool anyway = false;
+    if (!open_)
+        return;
     if (!character->readyFor) {
         if (character->level >= award::highestLevel)
             return failed(
@@ -512,69 +597,83 @@ void LedgerWindow::levelUp(const QString &name) {
         anyway = true;
     }
     const int level = character->level + 1;
-    if (tryChange([&] {
-            campaign_->levelUp(name, anyway);
-            return QStringLiteral("%1 is now level %2").arg(name).arg(level);
-        }))
-        partyView->setCurrentIndex(partyModel_->index(partyModel_->rowOf(name), PartyModel::Level));
+    tryChange(
+        [name, anyway, level](ledger::Campaign &campaign) {
+            const ledger::Outcome outcome = campaign.levelUp(name, anyway);
+            return JobDone{QStringLiteral("%1 is now level %2").arg(name).arg(level),
+                           outcome.number};
+        },
+        [this, name](const JobDone &) {
+            partyView->setCurrentIndex(
+                partyModel_->index(partyModel_->rowOf(name), PartyModel::Level));
+        });
 }
 
 void LedgerWindow::addCharacter(const QString &name, int level, std::optional<qint64> startingXp) {
-    if (tryChange([&] {
-            campaign_->add(name, level, startingXp);
-            return QStringLiteral("%1 joins the party at level %2").arg(name.trimmed()).arg(level);
-        }))
-        partyView->setCurrentIndex(partyModel_->index(partyModel_->rowOf(name.trimmed()), 0));
+    const QString trimmed = name.trimmed();
+    tryChange(
+        [name, trimmed, level, startingXp](ledger::Campaign &campaign) {
+            const ledger::Outcome outcome = campaign.add(name, level, startingXp);
+            return JobDone{QStringLiteral("%1 joins the party at level %2").arg(trimmed).arg(level),
+                           outcome.number};
+        },
+        [this, trimmed](const JobDone &) {
+            partyView->setCurrentIndex(partyModel_->index(partyModel_->rowOf(trimmed), 0));
+        });
 }
 
 void LedgerWindow::rename(const QString &name, const QString &newName) {
     // The log's own sentence names the character as stored, not as typed.
-    tryChange([&] { return campaign_->rename(name, newName).note; });
+    tryChange([name, newName](ledger::Campaign &campaign) {
+        const ledger::Outcome outcome = campaign.rename(name, newName);
+        return JobDone{outcome.note, outcome.number};
+    });
 }
 
 void LedgerWindow::leaveOrReturn(const QString &name) {
     if (name.isEmpty())
         return;
     const bool inParty = partyModel_->rowOf(name) >= 0;
-    tryChange([&] {
+    tryChange([name, inParty](ledger::Campaign &campaign) {
         if (inParty) {
-            campaign_->leave(name);
-            return QStringLiteral("%1 leaves the party").arg(name);
+            const ledger::Outcome outcome = campaign.leave(name);
+            return JobDone{QStringLiteral("%1 leaves the party").arg(name), outcome.number};
         }
-        campaign_->comeBack(name);
-        return QStringLiteral("%1 returns to the party").arg(name);
+        const ledger::Outcome outcome = campaign.comeBack(name);
+        return JobDone{QStringLiteral("%1 returns to the party").arg(name), outcome.number};
     });
 }
 
 void LedgerWindow::changeSettings(const ledger::Settings &settings) {
-    tryChange([&] {
-        campaign_->changeSettings(settings);
-        return QStringLiteral("Settings changed: %1 rules%2, one level at a time %3")
-            .arg(award::rulesName(settings.rules),
-                 settings.rules == award::Rules::Pathfinder
-                     ? QStringLiteral(", %1 track").arg(award::trackName(settings.track))
-                     : QString(),
-                 settings.oneLevelAtATime ? QStringLiteral("on") : QStringLiteral("off"));
+    tryChange([settings](ledger::Campaign &campaign) {
+        const ledger::Outcome outcome = campaign.changeSettings(settings);
+        return JobDone{
+            QStringLiteral("Settings changed: %1 rules%2, one level at a time %3")
+                .arg(award::rulesName(settings.rules),
+                     settings.rules == award::Rules::Pathfinder
+                         ? QStringLiteral(", %1 track").arg(award::trackName(settings.track))
+                         : QString(),
+                     settings.oneLevelAtATime ? QStringLiteral("on") : QStringLiteral("off")),
+            outcome.number};
     });
 }
 
 void LedgerWindow::exportTo(const QString &path, ledger::ExportFormat format) {
-    if (!campaign_)
+    if (!open_)
         return;
     // An export never takes the place of a campaign, this one or another.
-    if (QFileInfo(path).canonicalFilePath() == QFileInfo(campaign_->path()).canonicalFilePath())
+    if (QFileInfo(path).canonicalFilePath() == QFileInfo(path_).canonicalFilePath())
         return failed(QStringLiteral("%1 is the campaign itself; export to another file")
                           .arg(QDir::toNativeSeparators(path)));
-    try {
-        const QString text = campaign_->exported(format);
+    tryRead([path, format](ledger::Campaign &campaign) {
+        const QString text = campaign.exported(format);
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-            return failed(
+            throw ledger::Error(
+                ledger::Error::Kind::FileProblem,
                 QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
-        tell(QStringLiteral("Exported to %1").arg(QDir::toNativeSeparators(path)));
-    } catch (const ledger::Error &error) {
-        failed(error.message());
-    }
+        return JobDone{QStringLiteral("Exported to %1").arg(QDir::toNativeSeparators(path)), 0};
+    });
 }
 
 QString LedgerWindow::copyText() const {
@@ -600,7 +699,6 @@ QString LedgerWindow::copyText() const {
 
 void LedgerWindow::closeEvent(QCloseEvent *event) {
     writeWindowSettings();
-    watch_->stop();
     event->accept();
 }
 
@@ -623,8 +721,8 @@ void LedgerWindow::newCampaign() {
 }
 
 void LedgerWindow::openCampaignFromDialog() {
-    const QString start = campaign_ ? QFileInfo(campaign_->path()).path()
-                                    : QFileInfo(ledger::Campaign::defaultPath()).path();
+    const QString start =
+        open_ ? QFileInfo(path_).path() : QFileInfo(ledger::Campaign::defaultPath()).path();
     const QString path =
         QFileDialog::getOpenFileName(this, QStringLiteral("Open Campaign"), start,
                                      QStringLiteral("Campaigns (*.brackenfold);;All files (*)"));
@@ -633,7 +731,7 @@ void LedgerWindow::openCampaignFromDialog() {
 }
 
 void LedgerWindow::exportFromDialog() {
-    if (!campaign_)
+    if (!open_)
         return;
     static const QList<std::pair<QString, ledger::ExportFormat>> formats{
         {QStringLiteral("CSV for a spreadsheet (*.csv)"), ledger::ExportFormat::Csv},
@@ -644,11 +742,10 @@ void LedgerWindow::exportFromDialog() {
     for (const auto &format : formats)
         filters.append(format.first);
     QString chosen = filters.first();
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Export Campaign"),
-                                     QFileInfo(campaign_->path()).path() + u'/' +
-                                         campaignName(campaign_->path()) + QStringLiteral(".csv"),
-                                     filters.join(QStringLiteral(";;")), &chosen);
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Export Campaign"),
+        QFileInfo(path_).path() + u'/' + campaignName(path_) + QStringLiteral(".csv"),
+        filters.join(QStringLiteral(";;")), &chosen);
     if (path.isEmpty())
         return;
     for (const auto &format : formats) {
@@ -658,14 +755,14 @@ void LedgerWindow::exportFromDialog() {
 }
 
 void LedgerWindow::addCharacterFromDialog() {
-    if (!campaign_)
+    if (!open_)
         return;
     QDialog dialog(this);
     dialog.setAttribute(Qt::WA_WindowPropagation);
     Ui::AddCharacterDialog form;
     form.setupUi(&dialog);
     form.levelSpin->setMaximum(award::highestLevel);
-    const award::Advancement advancement = campaign_->settings().advancement();
+    const award::Advancement advancement = settings_.advancement();
     const auto levelChanged = [&form, advancement](int level) {
         form.xpSpin->setMinimum(int(award::levelXp(level, advancement)));
         form.xpSpin->setValue(int(award::levelXp(level, advancement)));
@@ -680,14 +777,14 @@ void LedgerWindow::addCharacterFromDialog() {
 }
 
 void LedgerWindow::settingsFromDialog() {
-    if (!campaign_)
+    if (!open_)
         return;
     QDialog dialog(this);
     dialog.setAttribute(Qt::WA_WindowPropagation);
     Ui::SettingsDialog form;
     form.setupUi(&dialog);
     giveListsTheirBoxPalette(&dialog);
-    const ledger::Settings settings = campaign_->settings();
+    const ledger::Settings settings = settings_;
     // The boxes list the rules and the tracks in the order of their enumerations.
     form.rulesBox->setCurrentIndex(int(settings.rules));
     form.trackBox->setCurrentIndex(int(settings.track));
@@ -785,10 +882,10 @@ void LedgerWindow::fillRecentMenu() {
 void LedgerWindow::composeEncounter(const award::Group &group) {
     composerTabs->setCurrentWidget(awardComposer);
     awardComposer->compose(group);
-    // At once: the Record Award button takes the focus only once the preview allows it.
+    // The Record Award button takes the focus once the preview allows recording.
+    focusRecordOnPreview_ = true;
     previewTimer_->stop();
     updatePreview();
-    awardComposer->recordAwardButton()->setFocus();
     tell(QStringLiteral("Award composed for %1: check the preview, then Record Award")
              .arg(award::creaturesText(group)));
 }

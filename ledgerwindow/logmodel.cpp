@@ -13,40 +13,32 @@
 LogModel::LogModel(QObject *parent)
     : QAbstractTableModel(parent) {}
 
-void LogModel::setCampaign(const ledger::Campaign *campaign) {
+void LogModel::setEntries(qint64 total, const QList<ledger::Entry> &newest) {
     beginResetModel();
-    campaign_ = campaign;
-    entries_.clear();
-    // A campaign just opened shows its newest page only.
-    total_ = campaign_ ? campaign_->entryCount() : 0;
-    entries_ = olderEntries(pageSize_);
-    texts_ = QList<std::optional<Texts>>(entries_.size());
-    endResetModel();
-}
-
-void LogModel::reload() {
-    beginResetModel();
-    // What was read stays read, and the entries added since come on top of it.
-    const qint64 total = campaign_ ? campaign_->entryCount() : 0;
-    const qint64 shown =
-        std::max<qint64>(entries_.size() + std::max<qint64>(total - total_, 0), pageSize_);
-    entries_.clear();
     total_ = total;
-    entries_ = olderEntries(shown);
+    entries_ = newest;
     texts_ = QList<std::optional<Texts>>(entries_.size());
+    asked_ = false;
     endResetModel();
 }
 
-QList<ledger::Entry> LogModel::olderEntries(qint64 count) const {
-    if (!campaign_)
-        return {};
-    // The file keeps the log oldest first; rows go from the newest back, each page from
-    // below the oldest entry read.
-    const qint64 before =
+void LogModel::addOlderEntries(const QList<ledger::Entry> &older) {
+    asked_ = false;
+    // A page read before the log was read afresh may overlap it: only the older part counts.
+    const qint64 oldest =
         entries_.isEmpty() ? std::numeric_limits<qint64>::max() : entries_.constLast().number;
-    QList<ledger::Entry> page = campaign_->entriesBefore(before, count);
-    std::reverse(page.begin(), page.end());
-    return page;
+    QList<ledger::Entry> page;
+    for (const ledger::Entry &entry : older) {
+        if (entry.number < oldest)
+            page.append(entry);
+    }
+    if (page.isEmpty())
+        return;
+    const int first = int(entries_.size());
+    beginInsertRows({}, first, first + int(page.size()) - 1);
+    entries_.append(page);
+    texts_.resize(entries_.size());
+    endInsertRows();
 }
 
 const ledger::Entry *LogModel::entryAt(int row) const {
@@ -76,16 +68,12 @@ bool LogModel::canFetchMore(const QModelIndex &parent) const {
 }
 
 void LogModel::fetchMore(const QModelIndex &parent) {
-    if (!canFetchMore(parent))
+    if (!canFetchMore(parent) || asked_)
         return;
-    const QList<ledger::Entry> page = olderEntries(pageSize_);
-    if (page.isEmpty())
-        return;
-    const int first = int(entries_.size());
-    beginInsertRows({}, first, first + int(page.size()) - 1);
-    entries_.append(page);
-    texts_.resize(entries_.size());
-    endInsertRows();
+    asked_ = true;
+    Q_EMIT olderEntriesWanted(entries_.isEmpty() ? std::numeric_limits<qint64>::max()
+                                                 : entries_.constLast().number,
+                              pageSize_);
 }
 
 QVariant LogModel::data(const QModelIndex &index, int role) const {

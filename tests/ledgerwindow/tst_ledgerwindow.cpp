@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -76,9 +77,13 @@ template<class Child> Child *child(const QObject *parent, const char *name) {
     return found;
 }
 
-// The window works its previews out once the events of the moment are handled.
-void letPreviewsCatchUp() {
-    QCoreApplication::processEvents();
+// Everything the window asked of the campaign's thread answered, its previews among it.
+[[nodiscard]] bool settled(const LedgerWindow &window) {
+    return QTest::qWaitFor([&window] { return !window.isBusy(); }, 5000);
+}
+
+qint64 entryCount(const QString &path) {
+    return ledger::Campaign(path).entryCount();
 }
 
 void tick(QListWidget *list, const QStringList &names) {
@@ -183,7 +188,7 @@ private Q_SLOTS:
             composer->countBox(i)->setValue(groups[i].count);
         }
         tick(composer->sharers(), sharers);
-        letPreviewsCatchUp();
+        QVERIFY(settled(window));
 
         const QTableWidget *preview = composer->preview();
         QCOMPARE(preview->rowCount(), sharers.size());
@@ -212,7 +217,9 @@ private Q_SLOTS:
         pathfinder.rules = award::Rules::Pathfinder;
         pathfinder.oneLevelAtATime = false;
         window.changeSettings(pathfinder);
-        QCOMPARE(window.campaign()->settings().rules, award::Rules::Pathfinder);
+        QVERIFY(settled(window));
+        QCOMPARE(ledger::Campaign(path).settings().rules, award::Rules::Pathfinder);
+        QCOMPARE(window.settings().rules, award::Rules::Pathfinder);
 
         AwardComposer *composer = window.awardComposerWidget();
         const QComboBox *ratings = composer->challengeRatingBox(0);
@@ -225,7 +232,7 @@ private Q_SLOTS:
         // highest CR worth no more than 38,400 is 14.
         composer->challengeRatingBox(0)->setCurrentText("12");
         composer->countBox(0)->setValue(2);
-        letPreviewsCatchUp();
+        QVERIFY(settled(window));
         QCOMPARE(composer->preview()->item(0, 2)->text(), "9,600");
         QCOMPARE(composer->preview()->item(3, 2)->text(), "9,600");
         QCOMPARE(composer->outcomeText(), "CR 14 encounter");
@@ -238,7 +245,7 @@ private Q_SLOTS:
         QVERIFY(window.openCampaign(path));
         AwardComposer *composer = window.awardComposerWidget();
         composer->challengeRatingBox(0)->setCurrentText("9");
-        letPreviewsCatchUp();
+        QVERIFY(settled(window));
         const QTableWidget *preview = composer->preview();
         QCOMPARE(preview->item(0, 2)->text(), "2,999");
         QCOMPARE(preview->item(0, 3)->text(), "4,201");
@@ -246,6 +253,7 @@ private Q_SLOTS:
 
         QSignalSpy announced(window.announcer(), &Announcer::announced);
         composer->recordAwardButton()->click();
+        QVERIFY(settled(window));
         QCOMPARE(standing(window, "Aria", PartyModel::Xp), "2,999");
         QCOMPARE(standing(window, "Aria", PartyModel::Ready), "ready for level 2");
         QCOMPARE(announced.size(), 1);
@@ -266,12 +274,15 @@ private Q_SLOTS:
         composer->challengeRatingBox(0)->setCurrentText("12");
         composer->countBox(0)->setValue(2);
         composer->note()->setText("The ogre bridge");
+        QVERIFY(settled(window));
         composer->recordAwardButton()->click();
+        QVERIFY(settled(window));
         QCOMPARE(standing(window, "Aria", PartyModel::Xp), "40,050");
-        const qint64 entries = window.campaign()->entryCount();
+        const qint64 entries = entryCount(path);
 
         window.partyTable()->setFocus();
         QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QVERIFY(settled(window));
         QCOMPARE(standing(window, "Aria", PartyModel::Xp), "36,000");
         const LogModel *log = window.logModel();
         int award = -1;
@@ -282,17 +293,19 @@ private Q_SLOTS:
         QVERIFY(award >= 0);
         QCOMPARE(cell(log, award, LogModel::Note), "The ogre bridge");
         QCOMPARE(cell(log, award, LogModel::State), "undone");
-        QCOMPARE(window.campaign()->entryCount(), entries + 1);
+        QCOMPARE(entryCount(path), entries + 1);
 
         QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+        QVERIFY(settled(window));
         QCOMPARE(standing(window, "Aria", PartyModel::Xp), "40,050");
         QCOMPARE(cell(log, award + 1, LogModel::State), "");
-        QCOMPARE(window.campaign()->entryCount(), entries + 2);
+        QCOMPARE(entryCount(path), entries + 2);
 
         // Nothing more to redo: said, not thrown, and nothing written.
         QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
-        QVERIFY(!window.statusText().isEmpty());
-        QCOMPARE(window.campaign()->entryCount(), entries + 2);
+        QVERIFY(settled(window));
+        QVERIFY2(window.statusText().contains("redo"), qPrintable(window.statusText()));
+        QCOMPARE(entryCount(path), entries + 2);
     }
 
     void grantGivesEachOrSplits_data() {
@@ -325,12 +338,13 @@ private Q_SLOTS:
         grant->xp()->setValue(xp);
         grant->split()->setChecked(split);
         tick(grant->recipients(), recipients);
-        letPreviewsCatchUp();
+        QVERIFY(settled(window));
         QVERIFY(!grant->giveButton()->isEnabled());
         grant->reason()->setText("Story: the bridge held");
-        letPreviewsCatchUp();
+        QVERIFY(settled(window));
         QVERIFY(grant->giveButton()->isEnabled());
         grant->giveButton()->click();
+        QVERIFY(settled(window));
 
         QStringList got;
         for (const char *name : {"Aria", "Bren", "Cara"})
@@ -370,7 +384,7 @@ private Q_SLOTS:
         QCOMPARE(dialogs, 1);
         QVERIFY2(question.contains("Bren's XP is not yet enough for level 2"),
                  qPrintable(question));
-        QCOMPARE(standing(window, "Bren", PartyModel::Level), "2");
+        QTRY_COMPARE(standing(window, "Bren", PartyModel::Level), "2");
     }
 
     void renameInPlaceKeepsNamesUnique() {
@@ -382,14 +396,15 @@ private Q_SLOTS:
         QVERIFY(party->setData(party->index(0, PartyModel::Name), "  Ærin  ", Qt::EditRole));
         QTRY_COMPARE(cell(party, 0, PartyModel::Name), "Ærin");
         QCOMPARE(window.statusText(), "Aria is now Ærin");
-        const qint64 entries = window.campaign()->entryCount();
+        QVERIFY(settled(window));
+        const qint64 entries = entryCount(path);
         // Bren may not take Ærin's name in another letter case.
         party->setData(party->index(1, PartyModel::Name), "ærin", Qt::EditRole);
         // The rename is queued: wait for its refusal, not for a status it has not yet changed.
         QTRY_VERIFY2(window.statusText().contains("already has a character named"),
                      qPrintable(window.statusText()));
         QCOMPARE(cell(party, 1, PartyModel::Name), "Bren");
-        QCOMPARE(window.campaign()->entryCount(), entries);
+        QCOMPARE(entryCount(path), entries);
     }
 
     void changeFromElsewhereShowsWithinTwoSeconds_data() {
@@ -488,7 +503,7 @@ private Q_SLOTS:
         QVERIFY(!window.openCampaign(path));
         QVERIFY2(window.problem().contains("notes.brackenfold"), qPrintable(window.problem()));
         QCOMPARE(window.statusText(), window.problem());
-        QCOMPARE(window.campaign(), nullptr);
+        QVERIFY(!window.hasCampaign());
         QVERIFY(!child<QAction>(&window, "actionUndo")->isEnabled());
         QVERIFY(!window.awardComposerWidget()->recordAwardButton()->isEnabled());
         QCOMPARE(contents(path), before);
@@ -501,7 +516,7 @@ private Q_SLOTS:
             [](QMessageBox *box) { QVERIFY(box->text().contains("notes.brackenfold")); },
             [&] { QVERIFY(!window.openCampaign(path)); });
         QCOMPARE(dialogs, 1);
-        QCOMPARE(window.campaign()->path(), good);
+        QCOMPARE(window.campaignPath(), good);
         QCOMPARE(contents(path), before);
     }
 
@@ -522,9 +537,10 @@ private Q_SLOTS:
         QVERIFY(!(window.partyModel()->flags(window.partyModel()->index(0, PartyModel::Name)) &
                   Qt::ItemIsEditable));
         // The preview still works: reading is all it needs.
-        letPreviewsCatchUp();
+        QVERIFY(settled(window));
         QCOMPARE(window.awardComposerWidget()->preview()->rowCount(), 1);
         window.recordAward();
+        QVERIFY(settled(window));
         QCOMPARE(contents(path), before);
     }
 
@@ -551,9 +567,9 @@ private Q_SLOTS:
         QCOMPARE(cell(log, 9, LogModel::Number), "16");
         QVERIFY(log->canFetchMore({}));
         log->fetchMore({});
-        QCOMPARE(log->rowCount(), 20);
+        QTRY_COMPARE(log->rowCount(), 20);
         log->fetchMore({});
-        QCOMPARE(log->rowCount(), 25);
+        QTRY_COMPARE(log->rowCount(), 25);
         QCOMPARE(cell(log, 24, LogModel::Number), "1");
         QCOMPARE(cell(log, 24, LogModel::Kind), "add");
         QVERIFY(!log->canFetchMore({}));
@@ -561,6 +577,7 @@ private Q_SLOTS:
         window.grantComposerWidget()->xp()->setValue(5);
         window.grantComposerWidget()->reason()->setText("Session 26");
         window.giveGrant();
+        QVERIFY(settled(window));
         QCOMPARE(log->rowCount(), 26);
         QCOMPARE(cell(log, 0, LogModel::Note), "Session 26");
         // Each row's shares are its own entry's, not those of the row that was there before.
@@ -576,6 +593,7 @@ private Q_SLOTS:
         QVERIFY(window.openCampaign(path));
         const QString csv = folder->filePath("party.csv");
         window.exportTo(csv, ledger::ExportFormat::Csv);
+        QVERIFY(settled(window));
         const QList<QByteArray> lines = contents(csv).split('\n');
         QCOMPARE(lines.value(0), "number,time,kind,note,undone,name,level,xp,withheld\r");
         QVERIFY2(lines.value(1).startsWith("1,"), lines.value(1).constData());
@@ -598,7 +616,7 @@ private Q_SLOTS:
         AwardComposer *composer = window.awardComposerWidget();
         composer->challengeRatingBox(0)->setCurrentText("12");
         composer->countBox(0)->setValue(2);
-        letPreviewsCatchUp();
+        QVERIFY(settled(window));
         composer->preview()->setFocus();
         QTest::keySequence(&window, QKeySequence::Copy);
         QCOMPARE(QGuiApplication::clipboard()->text(),
@@ -627,11 +645,12 @@ private Q_SLOTS:
         QCOMPARE(composer->challengeRatingBox(0)->currentText(), "12");
         QCOMPARE(composer->countBox(0)->value(), 2);
         QCOMPARE(composer->note()->text(), "");
-        letPreviewsCatchUp();
+        QVERIFY(settled(window));
         QCOMPARE(composer->preview()->rowCount(), 4);
         QCOMPARE(QApplication::focusWidget(), composer->recordAwardButton());
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(settled(window));
         QCOMPARE(standing(window, "Dain", PartyModel::Xp), "40,050");
         QCOMPARE(cell(window.logModel(), 0, LogModel::Kind), "award");
     }
@@ -676,6 +695,72 @@ private Q_SLOTS:
                          qPrintable(keys[i - 1] + " and " + keys[i]));
             }
         }
+    }
+
+    void anotherProgramsLockHoldsUpNothing_data() {
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<int>("heldFor");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<qint64>("entries");
+
+        QTest::newRow("an undo waits for a lock held a second, then is made")
+            << "undo" << 1000 << "Undone: entry 2, grant" << qint64(3);
+        QTest::newRow("a preview waits for a lock held a second, then the notice goes")
+            << "preview" << 1000 << "" << qint64(2);
+        // The campaign's own wait, as the command line's.
+        QTest::newRow("an undo held up past 10 seconds is given up, with nothing changed")
+            << "undo" << 11000
+            << "still in use by another program after 10 seconds; nothing was changed, try again"
+            << qint64(2);
+    }
+    void anotherProgramsLockHoldsUpNothing() {
+        QFETCH(QString, asked);
+        QFETCH(int, heldFor);
+        QFETCH(QString, then);
+        QFETCH(qint64, entries);
+        const QString path = makeCampaign(*folder, {{QStringLiteral("Aria"), 1, {}}});
+        {
+            ledger::Campaign campaign(path);
+            ledger::GrantRequest grant;
+            grant.xp = 100;
+            grant.note = "Found the map";
+            campaign.grant(grant);
+        }
+        LedgerWindow window;
+        window.setWaitingNotice(std::chrono::milliseconds(100));
+        QVERIFY(window.openCampaign(path));
+        QVERIFY(settled(window));
+
+        // Another program's transaction, as sqlite3 holds one: exclusive, it keeps readers out
+        // as well as writers.
+        const QString connection = QStringLiteral("another program");
+        const auto closing = qScopeGuard([&connection] {
+            QSqlDatabase::database(connection, false).close();
+            QSqlDatabase::removeDatabase(connection);
+        });
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", connection);
+            other.setDatabaseName(path);
+            QVERIFY(other.open());
+            QVERIFY(QSqlQuery(other).exec("BEGIN EXCLUSIVE"));
+        }
+        if (asked == u"undo")
+            window.undo();
+        else
+            window.awardComposerWidget()->countBox(0)->setValue(2);
+        QTRY_COMPARE_WITH_TIMEOUT(window.statusText(),
+                                  "Waiting for another program to finish with the campaign…", 2000);
+        // The window goes on meanwhile: this wait is its own event loop's.
+        QTest::qWait(heldFor);
+        QVERIFY(QSqlQuery(QSqlDatabase::database(connection)).exec("COMMIT"));
+        QVERIFY(settled(window));
+        if (then.isEmpty()) {
+            QCOMPARE(window.statusText(), "");
+            QCOMPARE(window.awardComposerWidget()->preview()->rowCount(), 1);
+        } else {
+            QVERIFY2(window.statusText().endsWith(then), qPrintable(window.statusText()));
+        }
+        QCOMPARE(entryCount(path), entries);
     }
 
     void windowRemembersItsSizeAndSplitters() {
