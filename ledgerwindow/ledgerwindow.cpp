@@ -26,6 +26,7 @@
 #include <QProxyStyle>
 #include <QSaveFile>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
@@ -373,9 +374,27 @@ void LedgerWindow::showReading(const CampaignReading &reading) {
     grantComposer->setRules(settings_.rules);
     awardComposer->setParty(reading.characters);
     grantComposer->setParty(reading.characters);
-    logModel_->setEntries(reading.entryCount, reading.newestEntries);
+    showLog(reading);
     schedulePreviews();
     updateActions();
+}
+
+void LedgerWindow::showLog(const CampaignReading &reading) {
+    // The entry at the top of the view stays in its place as entries are added above it,
+    // unless the view is at the top, where the newest come into sight.
+    const int top = logView->rowAt(0);
+    const ledger::Entry *shown = top > 0 ? logModel_->entryAt(top) : nullptr;
+    const qint64 number = shown ? shown->number : 0;
+    const int offset = shown ? logView->rowViewportPosition(top) : 0;
+    logModel_->setEntries(reading.entryCount, reading.newestEntries);
+    const int row = number ? logModel_->rowOf(number) : -1;
+    if (row < 0 || row == top)
+        return;
+    QScrollBar *bar = logView->verticalScrollBar();
+    if (logView->verticalScrollMode() == QAbstractItemView::ScrollPerItem)
+        bar->setValue(row);
+    else
+        bar->setValue(logView->verticalHeader()->sectionPosition(row) - offset);
 }
 
 bool LedgerWindow::isBusy() const {

@@ -83,6 +83,7 @@ private:
     void bindCampaignThread();
     // Shows the campaign as read into every part of the window.
     void showReading(const CampaignReading &reading);
+    void showLog(const CampaignReading &reading);
     // The previews are worked out once the events of the moment are handled: a refresh or
     // several quick changes ask for them many times, and each reads the campaign.
     void schedulePreviews();

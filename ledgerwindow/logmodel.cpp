@@ -14,12 +14,43 @@ LogModel::LogModel(QObject *parent)
     : QAbstractTableModel(parent) {}
 
 void LogModel::setEntries(qint64 total, const QList<ledger::Entry> &newest) {
-    beginResetModel();
+    // Entries are only ever added on top or marked undone: rows updated in place keep a
+    // view's selection and current row on their entries. A log that changed otherwise (a
+    // file put in its place) is shown afresh.
+    const qint64 newestHeld = entries_.isEmpty() ? 0 : entries_.constFirst().number;
+    qsizetype added = 0;
+    while (added < newest.size() && newest[added].number > newestHeld)
+        ++added;
+    const qsizetype kept = newest.size() - added;
+    bool inPlace = !entries_.isEmpty() && kept <= entries_.size();
+    for (qsizetype i = 0; inPlace && i < kept; ++i)
+        inPlace = newest[added + i].number == entries_[i].number;
+    if (!inPlace) {
+        beginResetModel();
+        total_ = total;
+        entries_ = newest;
+        texts_ = QList<std::optional<Texts>>(entries_.size());
+        asked_ = false;
+        endResetModel();
+        return;
+    }
     total_ = total;
-    entries_ = newest;
-    texts_ = QList<std::optional<Texts>>(entries_.size());
-    asked_ = false;
-    endResetModel();
+    if (added > 0) {
+        beginInsertRows({}, 0, int(added) - 1);
+        entries_ = newest.first(added) + entries_;
+        texts_ = QList<std::optional<Texts>>(added) + texts_;
+        endInsertRows();
+    }
+    for (qsizetype row = added; row < newest.size(); ++row) {
+        const ledger::Entry &now = newest[row];
+        ledger::Entry &held = entries_[row];
+        if (now.undone == held.undone && now.note == held.note && now.shares == held.shares &&
+            now.time == held.time && now.kind == held.kind)
+            continue;
+        held = now;
+        texts_[row].reset();
+        Q_EMIT dataChanged(index(int(row), 0), index(int(row), ColumnCount - 1));
+    }
 }
 
 void LogModel::addOlderEntries(const QList<ledger::Entry> &older) {
@@ -43,6 +74,15 @@ void LogModel::addOlderEntries(const QList<ledger::Entry> &older) {
 
 const ledger::Entry *LogModel::entryAt(int row) const {
     return row >= 0 && row < entries_.size() ? &entries_[row] : nullptr;
+}
+
+int LogModel::rowOf(qint64 number) const {
+    // Newest first: the numbers go down row by row.
+    const auto found = std::lower_bound(
+        entries_.cbegin(), entries_.cend(), number,
+        [](const ledger::Entry &entry, qint64 wanted) { return entry.number > wanted; });
+    return found != entries_.cend() && found->number == number ? int(found - entries_.cbegin())
+                                                               : -1;
 }
 
 const LogModel::Texts &LogModel::textsOf(int row) const {

@@ -32,6 +32,8 @@ public:
     void addOlderEntries(const QList<ledger::Entry> &older);
 
     const ledger::Entry *entryAt(int row) const;
+    // The row of the entry of that number; -1 when it is not held.
+    int rowOf(qint64 number) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

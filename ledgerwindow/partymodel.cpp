@@ -2,6 +2,7 @@
 
 #include "columns.h"
 #include "contrast.h"
+#include "lists.h"
 #include "texts.h"
 
 #include <QFont>
@@ -29,16 +30,34 @@ void PartyModel::setCharacters(const QList<ledger::Character> &characters) {
         if (character.inParty == inParty_)
             mine.append(character);
     }
-    // The same rows changed in place keep the view's current cell and selection.
-    if (mine.size() == characters_.size()) {
-        characters_ = mine;
-        if (!characters_.isEmpty())
-            Q_EMIT dataChanged(index(0, 0), index(int(characters_.size()) - 1, ColumnCount - 1));
-        return;
+    // Rows changed in place, and only those that come or go inserted or removed, keep the
+    // view's current cell and selection on their characters.
+    const auto namesOf = [](const QList<ledger::Character> &list) {
+        QStringList names;
+        for (const ledger::Character &character : list)
+            names.append(character.name);
+        return names;
+    };
+    const Span span = changedSpan(namesOf(characters_), namesOf(mine));
+    if (span.held != span.given) {
+        if (span.held > 0) {
+            beginRemoveRows({}, int(span.first), int(span.first + span.held) - 1);
+            characters_.remove(span.first, span.held);
+            endRemoveRows();
+        }
+        if (span.given > 0) {
+            beginInsertRows({}, int(span.first), int(span.first + span.given) - 1);
+            for (qsizetype i = 0; i < span.given; ++i)
+                characters_.insert(span.first + i, mine[span.first + i]);
+            endInsertRows();
+        }
     }
-    beginResetModel();
-    characters_ = mine;
-    endResetModel();
+    for (int row = 0; row < characters_.size(); ++row) {
+        if (characters_[row] == mine[row])
+            continue;
+        characters_[row] = mine[row];
+        Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    }
 }
 
 const ledger::Character *PartyModel::characterAt(int row) const {

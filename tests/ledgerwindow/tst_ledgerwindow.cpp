@@ -82,6 +82,18 @@ template<class Child> Child *child(const QObject *parent, const char *name) {
     return QTest::qWaitFor([&window] { return !window.isBusy(); }, 5000);
 }
 
+// The number of the log entry in a row; 0 for none.
+qint64 entryIn(const LogModel *log, int row) {
+    const ledger::Entry *entry = log->entryAt(row);
+    return entry ? entry->number : 0;
+}
+
+// The name of the character in a row; empty for none.
+QString characterIn(const PartyModel *party, int row) {
+    const ledger::Character *character = party->characterAt(row);
+    return character ? character->name : QString();
+}
+
 qint64 entryCount(const QString &path) {
     return ledger::Campaign(path).entryCount();
 }
@@ -459,6 +471,126 @@ private Q_SLOTS:
         QVERIFY(!announced.isEmpty());
         QVERIFY2(announced.last().first().toString().endsWith("Aria is ready for level 2"),
                  qPrintable(announced.last().first().toString()));
+    }
+
+    void aRefreshKeepsEveryonesPlace_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<qint64>("newest");
+        // Seven joined and 40 grants; an undo before the redo.
+        QTest::newRow("a grant made elsewhere") << "elsewhere" << qint64(48);
+        QTest::newRow("an undo in the window") << "undo" << qint64(48);
+        QTest::newRow("a redo in the window") << "redo" << qint64(49);
+    }
+    // The log's chosen entry and the entry at the top of its view, the party's current cell,
+    // the sharers' rows and the focus all stay where they were when the campaign is read
+    // afresh, and no view is reset.
+    void aRefreshKeepsEveryonesPlace() {
+        QFETCH(QString, change);
+        QFETCH(qint64, newest);
+        QList<Joining> party;
+        for (const char *name : {"Aria", "Bren", "Cara", "Dain", "Eluned", "Fenwick", "Gorm"})
+            party.append({QString::fromLatin1(name), 3, {}});
+        const QString path = makeCampaign(*folder, party);
+        {
+            ledger::Campaign campaign(path);
+            ledger::GrantRequest grant;
+            grant.xp = 10;
+            for (int session = 1; session <= 40; ++session) {
+                grant.note = QStringLiteral("Session %1").arg(session);
+                campaign.grant(grant);
+            }
+            if (change == u"redo")
+                campaign.undo();
+        }
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        window.resize(1100, 720);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(settled(window));
+
+        QTableView *log = window.logTable();
+        const LogModel *entries = window.logModel();
+        log->scrollTo(entries->index(20, 0), QAbstractItemView::PositionAtTop);
+        log->setCurrentIndex(entries->index(22, LogModel::Note));
+        const qint64 chosen = entries->entryAt(22)->number;
+        const qint64 atTop = entries->entryAt(log->rowAt(0))->number;
+        QTableView *partyView = window.partyTable();
+        PartyModel *partyModel = window.partyModel();
+        partyView->setCurrentIndex(partyModel->index(partyModel->rowOf("Cara"), PartyModel::Xp));
+        AwardComposer *composer = window.awardComposerWidget();
+        QListWidget *sharers = composer->sharers();
+        sharers->setCurrentRow(3);
+        QList<QListWidgetItem *> items;
+        for (int row = 0; row < sharers->count(); ++row)
+            items.append(sharers->item(row));
+        QWidget *focused = composer->challengeRatingBox(0);
+        focused->setFocus(Qt::TabFocusReason);
+        QSignalSpy logResets(entries, &QAbstractItemModel::modelReset);
+        QSignalSpy partyResets(partyModel, &QAbstractItemModel::modelReset);
+        QSignalSpy sharersResets(sharers->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy sharersRemoved(sharers->model(), &QAbstractItemModel::rowsRemoved);
+
+        if (change == u"elsewhere") {
+            ledger::Campaign elsewhere(path);
+            ledger::GrantRequest grant;
+            grant.xp = 100;
+            grant.sharers.mode = ledger::Sharers::Mode::Only;
+            grant.sharers.names = {"Aria"};
+            grant.note = "Found the map";
+            elsewhere.grant(grant);
+            QTRY_VERIFY_WITH_TIMEOUT(window.statusText().startsWith("The campaign was changed"),
+                                     3000);
+        } else {
+            change == u"undo" ? window.undo() : window.redo();
+        }
+        QVERIFY(settled(window));
+        QCOMPARE(entryIn(entries, 0), newest);
+        QCOMPARE(entryIn(entries, log->currentIndex().row()), chosen);
+        QCOMPARE(log->currentIndex().column(), int(LogModel::Note));
+        QCOMPARE(log->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(entryIn(entries, log->rowAt(0)), atTop);
+        QCOMPARE(characterIn(partyModel, partyView->currentIndex().row()), "Cara");
+        QCOMPARE(partyView->currentIndex().column(), int(PartyModel::Xp));
+        QCOMPARE(sharers->count(), items.size());
+        for (int row = 0; row < sharers->count(); ++row)
+            QCOMPARE(sharers->item(row), items[row]);
+        QCOMPARE(sharers->currentRow(), 3);
+        QCOMPARE(QApplication::focusWidget(), focused);
+        QCOMPARE(logResets.size(), 0);
+        QCOMPARE(partyResets.size(), 0);
+        QCOMPARE(sharersResets.size(), 0);
+        QCOMPARE(sharersRemoved.size(), 0);
+    }
+
+    // Cara leaves: the party's current cell goes to the next character in the same column,
+    // the focus stays in the table, and the sharers lose Cara alone.
+    void leaveKeepsTheCurrentCell() {
+        const QString path = makeCampaign(*folder, fourOfLevel9);
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(settled(window));
+        QTableView *partyView = window.partyTable();
+        PartyModel *partyModel = window.partyModel();
+        partyView->setFocus(Qt::TabFocusReason);
+        partyView->setCurrentIndex(partyModel->index(2, PartyModel::Level));
+        QListWidget *sharers = window.awardComposerWidget()->sharers();
+        QListWidgetItem *dain = sharers->item(3);
+        QSignalSpy partyResets(partyModel, &QAbstractItemModel::modelReset);
+
+        QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+        QVERIFY(settled(window));
+        QCOMPARE(window.statusText(), "Cara leaves the party");
+        QCOMPARE(partyModel->rowCount(), 3);
+        QCOMPARE(QApplication::focusWidget(), partyView);
+        QCOMPARE(characterIn(partyModel, partyView->currentIndex().row()), "Dain");
+        QCOMPARE(partyView->currentIndex().column(), int(PartyModel::Level));
+        QCOMPARE(partyResets.size(), 0);
+        QCOMPARE(cell(window.departedModel(), 0, PartyModel::Name), "Cara");
+        QCOMPARE(sharers->count(), 3);
+        QCOMPARE(sharers->item(2), dain);
     }
 
     void aFileThatIsNotACampaignIsRefusedAndLeftAlone_data() {
