@@ -4,9 +4,11 @@
 #include "lists.h"
 #include "texts.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QSpinBox>
 #include <QToolButton>
@@ -167,6 +169,21 @@ void AwardComposer::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         fitPreview();
+}
+
+void AwardComposer::keyPressEvent(QKeyEvent *event) {
+    // Enter comes here from a control that has no use for it: a button that does not take it
+    // itself is pressed, as Space presses it, and from any other the award is recorded when
+    // the preview allows it.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier))
+        return QWidget::keyPressEvent(event);
+    if (auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        button && isAncestorOf(button))
+        return button->click();
+    if (recordButton->isEnabled())
+        return recordButton->click();
+    QWidget::keyPressEvent(event);
 }
 
 void AwardComposer::fitPreview() {

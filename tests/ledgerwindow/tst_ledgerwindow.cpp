@@ -763,7 +763,14 @@ private Q_SLOTS:
         QVERIFY2(line.endsWith(" — Dain 36,000 XP"), qPrintable(line));
     }
 
+    void recordThisEncounterFromTheKeyboard_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("the keypad's Enter") << int(Qt::Key_Enter);
+    }
     void recordThisEncounterFromTheKeyboard() {
+        QFETCH(int, key);
         const QString path = makeCampaign(*folder, fourOfLevel9);
         LedgerWindow window;
         QVERIFY(window.openCampaign(path));
@@ -781,10 +788,73 @@ private Q_SLOTS:
         QCOMPARE(composer->preview()->rowCount(), 4);
         QCOMPARE(QApplication::focusWidget(), composer->recordAwardButton());
 
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
+                        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         QVERIFY(settled(window));
         QCOMPARE(standing(window, "Dain", PartyModel::Xp), "40,050");
         QCOMPARE(cell(window.logModel(), 0, LogModel::Kind), "award");
+        QCOMPARE(entryCount(path), 5);
+    }
+
+    void enterPressesTheFocusedControl_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QStringList>("sharers");
+        QTest::addColumn<QString>("then");
+
+        const QStringList all{"Aria", "Bren", "Cara", "Dain"};
+        QTest::newRow("Add Group adds a third group") << "addGroupButton" << all << "3 groups";
+        QTest::newRow("the second group's Remove removes it") << "remove" << all << "1 group";
+        QTest::newRow("Give XP gives the grant") << "grantButton" << all << "grant";
+        QTest::newRow("Record Award records") << "recordButton" << all << "award";
+        QTest::newRow("in the note, the award is recorded") << "noteEdit" << all << "award";
+        QTest::newRow("in a group's count, the award is recorded") << "count" << all << "award";
+        QTest::newRow("in a group's Challenge Rating, the award is recorded")
+            << "rating" << all << "award";
+        QTest::newRow("in the note, an award without sharers is not recorded")
+            << "noteEdit" << QStringList{} << "nothing";
+    }
+    void enterPressesTheFocusedControl() {
+        QFETCH(QString, control);
+        QFETCH(QStringList, sharers);
+        QFETCH(QString, then);
+        const QString path = makeCampaign(*folder, fourOfLevel9);
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        AwardComposer *composer = window.awardComposerWidget();
+        GrantComposer *grant = window.grantComposerWidget();
+        child<QPushButton>(composer, "addGroupButton")->click();
+        composer->challengeRatingBox(0)->setCurrentText("12");
+        tick(composer->sharers(), sharers);
+        if (control == u"grantButton") {
+            child<QTabWidget>(&window, "composerTabs")->setCurrentWidget(grant);
+            grant->xp()->setValue(500);
+            grant->reason()->setText("Story: the bridge held");
+        }
+        QVERIFY(settled(window));
+        QWidget *target = control == u"remove"   ? composer->findChildren<QToolButton *>().last()
+                          : control == u"count"  ? composer->countBox(0)
+                          : control == u"rating" ? composer->challengeRatingBox(0)
+                                                 : child<QWidget>(&window, qPrintable(control));
+        target->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(settled(window));
+
+        const QString kind = cell(window.logModel(), 0, LogModel::Kind);
+        if (then == u"award" || then == u"grant") {
+            QCOMPARE(kind, then);
+            QCOMPARE(entryCount(path), 5);
+        } else {
+            QCOMPARE(kind, "add");
+            QCOMPARE(entryCount(path), 4);
+            if (then != u"nothing")
+                QCOMPARE(QStringLiteral("%1 group%2")
+                             .arg(composer->groupCount())
+                             .arg(composer->groupCount() == 1 ? "" : "s"),
+                         then);
+        }
     }
 
     void everyAccessKeyOpensOneThing() {
