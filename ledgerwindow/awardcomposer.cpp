@@ -112,6 +112,26 @@ void AwardComposer::renumberRows() {
         remove->setToolTip(remove->accessibleName());
         remove->setEnabled(rows.size() > 1);
     }
+    orderTabs();
+}
+
+void AwardComposer::orderTabs() {
+    // Tab goes in reading order: each group's count, Challenge Rating and Remove, then the
+    // rest. A group added later would otherwise come last in the window, after the log.
+    QList<QWidget *> chain;
+    for (const Row &row : std::as_const(rows))
+        chain << row.count << row.challengeRating << row.widget->findChild<QToolButton *>();
+    chain << addGroupButton << sharersList << noteEdit << previewTable << recordButton;
+    // The block goes where it stands in the window: after the control before it that is not
+    // the composer's own, the tab bar of the window's composers.
+    QWidget *before = addGroupButton->previousInFocusChain();
+    while (before != addGroupButton &&
+           (isAncestorOf(before) || !(before->focusPolicy() & Qt::TabFocus)))
+        before = before->previousInFocusChain();
+    if (before != addGroupButton)
+        setTabOrder(before, chain.first());
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 }
 
 void AwardComposer::setRules(award::Rules rules) {

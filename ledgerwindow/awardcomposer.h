@@ -64,6 +64,7 @@ private:
     Row addRow(const award::ChallengeRating &challengeRating, int count);
     void removeRow(QWidget *row);
     void renumberRows();
+    void orderTabs();
     void fitPreview();
     void fillChallengeRatings(QComboBox *box, const award::ChallengeRating &selected) const;
 

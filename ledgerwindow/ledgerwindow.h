@@ -71,6 +71,7 @@ public:
     GrantComposer *grantComposerWidget() const { return grantComposer; }
     QTableView *logTable() const { return logView; }
     QTableView *partyTable() const { return partyView; }
+    QTableView *departedTable() const { return departedView; }
     Announcer *announcer() const { return announcer_; }
     QString statusText() const;
 
