@@ -5,6 +5,7 @@
 #include "contrast.h"
 #include "lists.h"
 #include "logmodel.h"
+#include "partydelegate.h"
 #include "partymodel.h"
 #include "texts.h"
 #include "ui_addcharacterdialog.h"
@@ -29,7 +30,6 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
-#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include <utility>
@@ -53,26 +53,6 @@ class LedgerSettings : public QSettings {
 public:
     LedgerSettings()
         : QSettings(QSettings::UserScope, QStringLiteral("Brackenfold"), QStringLiteral("ledger")) {
-    }
-};
-
-// Names keep the ledger's length; a level only goes one up from where it is.
-class PartyDelegate : public QStyledItemDelegate {
-public:
-    explicit PartyDelegate(QObject *parent)
-        : QStyledItemDelegate(parent) {}
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                          const QModelIndex &index) const override {
-        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto *line = qobject_cast<QLineEdit *>(editor))
-            line->setMaxLength(ledger::longestName);
-        if (auto *spin = qobject_cast<QSpinBox *>(editor)) {
-            const int level = index.data(Qt::EditRole).toInt();
-            spin->setRange(level, std::min(level + 1, award::highestLevel));
-            spin->setAccessibleName(QStringLiteral("Level"));
-        }
-        return editor;
     }
 };
 
@@ -113,12 +93,13 @@ LedgerWindow::LedgerWindow(QWidget *parent)
     logView->setModel(logModel_);
     for (QTableView *view : {partyView, departedView})
         view->setItemDelegate(new PartyDelegate(view));
+    fitRows();
     fitPartyColumns();
-    // Rows as high as their text needs, not the style's roomier default.
-    for (QTableView *view : {partyView, departedView, logView})
-        view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 8);
     logView->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    upperSplitter->setSizes({600, 500});
+    // The party at the width its table needs, the composers with the rest of the room.
+    upperSplitter->setStretchFactor(0, 0);
+    upperSplitter->setStretchFactor(1, 1);
+    upperSplitter->setSizes({0, 1});
     mainSplitter->setSizes({450, 230});
     announcer_ = new Announcer(this);
     readOnlyLabel_ = new QLabel(this);
@@ -367,8 +348,8 @@ void LedgerWindow::showReading(const CampaignReading &reading) {
     exists_ = reading.exists;
     readOnly_ = reading.readOnly;
     settings_ = reading.settings;
-    partyModel_->setCharacters(reading.characters);
-    departedModel_->setCharacters(reading.characters);
+    partyModel_->setCharacters(reading.characters, settings_.advancement());
+    departedModel_->setCharacters(reading.characters, settings_.advancement());
     fitPartyColumns();
     awardComposer->setRules(settings_.rules);
     grantComposer->setRules(settings_.rules);
@@ -406,15 +387,40 @@ void LedgerWindow::setWaitingNotice(std::chrono::milliseconds after) {
     campaignThread_->setWaitingNotice(after);
 }
 
+void LedgerWindow::fitRows() {
+    // Rows as high as their text needs, not the style's roomier default; the party's with room
+    // for the bar under the numbers.
+    for (QTableView *view : {partyView, departedView, logView}) {
+        view->verticalHeader()->setDefaultSectionSize(
+            view->fontMetrics().height() + 8 + (view == logView ? 0 : PartyDelegate::barRoom));
+    }
+}
+
 void LedgerWindow::fitPartyColumns() {
-    fitColumns(partyView);
-    fitColumns(departedView);
+    // The party's table gets its room first, every column whole and the ready marker with
+    // them; the composers take what is left, and scroll when it is not enough.
+    const int wanted = std::max(fitColumns(partyView), fitColumns(departedView));
+    partyPane->setMinimumWidth(wanted + partyLayout->contentsMargins().left() +
+                               partyLayout->contentsMargins().right());
+    // Those who have left take the height of their rows, and none when there are none.
+    const bool departed = departedModel_->rowCount() > 0;
+    departedLabel->setVisible(departed);
+    departedView->setVisible(departed);
+    const int height = 2 * departedView->frameWidth() +
+                       departedView->horizontalHeader()->sizeHint().height() +
+                       departedView->verticalHeader()->length();
+    departedView->setMaximumHeight(height);
+    departedView->setMinimumHeight(
+        std::min(height, height - departedView->verticalHeader()->length() +
+                             departedView->verticalHeader()->defaultSectionSize()));
 }
 
 void LedgerWindow::changeEvent(QEvent *event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        fitRows();
         fitPartyColumns();
+    }
     if (event->type() == QEvent::ApplicationPaletteChange)
         followPalette();
 }
@@ -430,7 +436,7 @@ void LedgerWindow::followPalette() {
 void LedgerWindow::schedulePreviews() {
     previewTimer_->start();
     // A grant is previewed only while it is shown.
-    if (composerTabs->currentWidget() == grantComposer)
+    if (composerTabs->currentWidget() == grantPage)
         grantPreviewTimer_->start();
 }
 
@@ -899,7 +905,7 @@ void LedgerWindow::fillRecentMenu() {
 }
 
 void LedgerWindow::composeEncounter(const award::Group &group) {
-    composerTabs->setCurrentWidget(awardComposer);
+    composerTabs->setCurrentWidget(awardPage);
     awardComposer->compose(group);
     // The Record Award button takes the focus once the preview allows recording.
     focusRecordOnPreview_ = true;

@@ -88,6 +88,7 @@ private:
     // The previews are worked out once the events of the moment are handled: a refresh or
     // several quick changes ask for them many times, and each reads the campaign.
     void schedulePreviews();
+    void fitRows();
     void fitPartyColumns();
     void followPalette();
     void updatePreview();

@@ -1,14 +1,12 @@
 #include "partymodel.h"
 
 #include "columns.h"
-#include "contrast.h"
 #include "lists.h"
 #include "texts.h"
 
 #include <QFont>
-#include <QGuiApplication>
-#include <QPalette>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -24,7 +22,8 @@ PartyModel::PartyModel(bool inParty, QObject *parent)
     : QAbstractTableModel(parent)
     , inParty_(inParty) {}
 
-void PartyModel::setCharacters(const QList<ledger::Character> &characters) {
+void PartyModel::setCharacters(const QList<ledger::Character> &characters,
+                               award::Advancement advancement) {
     QList<ledger::Character> mine;
     for (const ledger::Character &character : characters) {
         if (character.inParty == inParty_)
@@ -38,6 +37,8 @@ void PartyModel::setCharacters(const QList<ledger::Character> &characters) {
             names.append(character.name);
         return names;
     };
+    const bool advancementChanged = advancement != advancement_;
+    advancement_ = advancement;
     const Span span = changedSpan(namesOf(characters_), namesOf(mine));
     if (span.held != span.given) {
         if (span.held > 0) {
@@ -53,7 +54,7 @@ void PartyModel::setCharacters(const QList<ledger::Character> &characters) {
         }
     }
     for (int row = 0; row < characters_.size(); ++row) {
-        if (characters_[row] == mine[row])
+        if (characters_[row] == mine[row] && !advancementChanged)
             continue;
         characters_[row] = mine[row];
         Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
@@ -120,21 +121,19 @@ QVariant PartyModel::data(const QModelIndex &index, int role) const {
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         break;
     case Qt::FontRole:
-        // The marker is text first; bold and the highlight colours, shaded to read, only
-        // repeat it.
+        // The marker is text first; bold and its badge only repeat it.
         if (column == Ready && character->readyFor) {
             QFont font;
             font.setBold(true);
             return font;
         }
         break;
-    case Qt::BackgroundRole:
-        if (column == Ready && character->readyFor)
-            return withReadableHighlight(QGuiApplication::palette()).brush(QPalette::Highlight);
-        break;
-    case Qt::ForegroundRole:
-        if (column == Ready && character->readyFor)
-            return QGuiApplication::palette().brush(QPalette::HighlightedText);
+    case ProgressRole:
+        if (column == StillNeeded && character->nextLevelXp) {
+            const qint64 from = award::levelXp(character->level, advancement_);
+            const qint64 way = *character->nextLevelXp - from;
+            return way > 0 ? std::clamp(double(character->xp - from) / double(way), 0.0, 1.0) : 1.0;
+        }
         break;
     default:
         break;

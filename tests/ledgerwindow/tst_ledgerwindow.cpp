@@ -156,6 +156,39 @@ private Q_SLOTS:
         QCOMPARE(window.departedModel()->rowCount(), 1);
         QCOMPARE(cell(window.departedModel(), 0, PartyModel::Name), "Dunstan");
         QCOMPARE(window.windowTitle(), "Party ledger — campaign");
+
+        // The share of the way from the level's XP to the next level's, under what is still
+        // needed: level 5 is 10,000 to 15,000.
+        const auto progress = [party](const char *name) {
+            return party->index(party->rowOf(name), PartyModel::StillNeeded)
+                .data(PartyModel::ProgressRole);
+        };
+        QCOMPARE(progress("Aria").toDouble(), 1.0);
+        QCOMPARE(progress("Bren").toDouble(), 0.28);
+        QVERIFY(!progress("Кира").isValid());
+        QVERIFY(!party->index(0, PartyModel::Xp).data(PartyModel::ProgressRole).isValid());
+    }
+
+    // Those who have left show, label and table, only while there are some.
+    void thoseWhoLeftShowOnlyWhenThereAreSome() {
+        const QString path = makeCampaign(*folder, fourOfLevel9);
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto *label = child<QLabel>(&window, "departedLabel");
+        QVERIFY(!window.departedTable()->isVisible());
+        QVERIFY(!label->isVisible());
+        window.leaveOrReturn("Dain");
+        QVERIFY(settled(window));
+        QVERIFY(window.departedTable()->isVisible());
+        QVERIFY(label->isVisible());
+        window.departedTable()->setFocus();
+        window.departedTable()->setCurrentIndex(window.departedModel()->index(0, 0));
+        window.leaveOrReturn("Dain");
+        QVERIFY(settled(window));
+        QCOMPARE(window.statusText(), "Dain returns to the party");
+        QVERIFY(!window.departedTable()->isVisible());
     }
 
     void previewShowsEachShareBeforeRecording_data() {
@@ -347,7 +380,7 @@ private Q_SLOTS:
         LedgerWindow window;
         QVERIFY(window.openCampaign(path));
         GrantComposer *grant = window.grantComposerWidget();
-        child<QTabWidget>(&window, "composerTabs")->setCurrentWidget(grant);
+        child<QTabWidget>(&window, "composerTabs")->setCurrentIndex(1);
         grant->xp()->setValue(xp);
         grant->split()->setChecked(split);
         tick(grant->recipients(), recipients);
@@ -829,7 +862,7 @@ private Q_SLOTS:
         composer->challengeRatingBox(0)->setCurrentText("12");
         tick(composer->sharers(), sharers);
         if (control == u"grantButton") {
-            child<QTabWidget>(&window, "composerTabs")->setCurrentWidget(grant);
+            child<QTabWidget>(&window, "composerTabs")->setCurrentIndex(1);
             grant->xp()->setValue(500);
             grant->reason()->setText("Story: the bridge held");
         }
@@ -862,6 +895,7 @@ private Q_SLOTS:
     // groups, and Shift+Tab goes back the same way.
     void tabFollowsReadingOrder() {
         const QString path = makeCampaign(*folder, fourOfLevel9);
+        ledger::Campaign(path).leave("Dain");
         LedgerWindow window;
         QVERIFY(window.openCampaign(path));
         window.show();
