@@ -22,18 +22,24 @@ AwardComposer::AwardComposer(QWidget *parent)
     previewTable->horizontalHeader()->setStretchLastSection(true);
     fitPreview();
     connect(addGroupButton, &QPushButton::clicked, this, [this] {
-        const Row row = addRow({1, 1}, 1);
+        const Row row = addRow({}, 1);
         row.challengeRating->setFocus();
-        Q_EMIT changed();
+        edited();
     });
-    connect(sharersList, &QListWidget::itemChanged, this, &AwardComposer::changed);
+    connect(sharersList, &QListWidget::itemChanged, this, &AwardComposer::edited);
     connect(recordButton, &QPushButton::clicked, this, &AwardComposer::recordRequested);
-    addRow({1, 1}, 1);
-    recordButton->setEnabled(false);
+    addRow({}, 1);
+    showNoEncounter();
 }
 
-void AwardComposer::fillChallengeRatings(QComboBox *box,
-                                         const award::ChallengeRating &selected) const {
+void AwardComposer::edited() {
+    // What was last recorded is said until the next encounter is begun.
+    recorded_.clear();
+    Q_EMIT changed();
+}
+
+void AwardComposer::fillChallengeRatings(
+    QComboBox *box, const std::optional<award::ChallengeRating> &selected) const {
     const QSignalBlocker blocker(box);
     // The rules' own ratings, lowest first: the fractions from the smallest up, then whole.
     QStringList texts = award::fractionTexts(rules_);
@@ -43,11 +49,12 @@ void AwardComposer::fillChallengeRatings(QComboBox *box,
     // One insertion for the list, not one for each rating.
     box->clear();
     box->addItems(texts);
-    const int index = box->findText(award::challengeRatingText(selected));
-    box->setCurrentIndex(index >= 0 ? index : box->findText(QStringLiteral("1")));
+    box->setPlaceholderText(QStringLiteral("choose"));
+    box->setCurrentIndex(selected ? box->findText(award::challengeRatingText(*selected)) : -1);
 }
 
-AwardComposer::Row AwardComposer::addRow(const award::ChallengeRating &challengeRating, int count) {
+AwardComposer::Row
+AwardComposer::addRow(const std::optional<award::ChallengeRating> &challengeRating, int count) {
     Row row;
     row.widget = new QWidget(groupRows);
     auto *layout = new QHBoxLayout(row.widget);
@@ -74,12 +81,12 @@ AwardComposer::Row AwardComposer::addRow(const award::ChallengeRating &challenge
     rows.append(row);
     renumberRows();
 
-    connect(row.count, &QSpinBox::valueChanged, this, &AwardComposer::changed);
-    connect(row.challengeRating, &QComboBox::currentIndexChanged, this, &AwardComposer::changed);
+    connect(row.count, &QSpinBox::valueChanged, this, &AwardComposer::edited);
+    connect(row.challengeRating, &QComboBox::currentIndexChanged, this, &AwardComposer::edited);
     QWidget *widget = row.widget;
     connect(remove, &QToolButton::clicked, this, [this, widget] {
         removeRow(widget);
-        Q_EMIT changed();
+        edited();
     });
     return row;
 }
@@ -139,9 +146,8 @@ void AwardComposer::setRules(award::Rules rules) {
         return;
     rules_ = rules;
     for (const Row &row : std::as_const(rows)) {
-        const auto selected =
-            award::challengeRatingFromText(row.challengeRating->currentText(), rules);
-        fillChallengeRatings(row.challengeRating, selected.value_or(award::ChallengeRating{}));
+        fillChallengeRatings(row.challengeRating, award::challengeRatingFromText(
+                                                      row.challengeRating->currentText(), rules));
     }
     Q_EMIT changed();
 }
@@ -151,25 +157,54 @@ void AwardComposer::setParty(const QList<ledger::Character> &characters) {
     Q_EMIT changed();
 }
 
-void AwardComposer::compose(const award::Group &group) {
-    {
-        const QSignalBlocker blocker(this);
-        while (rows.size() > 1) {
-            QWidget *widget = rows.takeLast().widget;
-            widget->hide();
-            widget->deleteLater();
-        }
-        const Row &row = rows.first();
-        fillChallengeRatings(row.challengeRating, group.challengeRating);
-        const QSignalBlocker countBlocker(row.count);
-        row.count->setValue(group.count);
-        renumberRows();
-        const QSignalBlocker sharersBlocker(sharersList);
-        for (int i = 0; i < sharersList->count(); ++i)
-            sharersList->item(i)->setCheckState(Qt::Checked);
-        noteEdit->clear();
+void AwardComposer::reset(const std::optional<award::Group> &group) {
+    while (rows.size() > 1) {
+        QWidget *widget = rows.takeLast().widget;
+        widget->hide();
+        widget->deleteLater();
     }
-    Q_EMIT changed();
+    const Row &row = rows.first();
+    fillChallengeRatings(row.challengeRating,
+                         group ? std::optional(group->challengeRating) : std::nullopt);
+    const QSignalBlocker countBlocker(row.count);
+    row.count->setValue(group ? group->count : 1);
+    renumberRows();
+    const QSignalBlocker noteBlocker(noteEdit);
+    noteEdit->clear();
+}
+
+void AwardComposer::compose(const award::Group &group) {
+    reset(group);
+    const QSignalBlocker sharersBlocker(sharersList);
+    for (int i = 0; i < sharersList->count(); ++i)
+        sharersList->item(i)->setCheckState(Qt::Checked);
+    edited();
+}
+
+void AwardComposer::recorded(qint64 entry) {
+    // Record Award cannot be pressed again for the same fight: the focus goes to where the
+    // next encounter begins before the button is disabled.
+    if (recordButton->hasFocus())
+        rows.first().challengeRating->setFocus();
+    reset({});
+    recorded_ = QStringLiteral("Recorded as entry %1").arg(entry);
+    showNoEncounter();
+}
+
+bool AwardComposer::hasEncounter() const {
+    return std::all_of(rows.cbegin(), rows.cend(),
+                       [](const Row &row) { return row.challengeRating->currentIndex() >= 0; });
+}
+
+void AwardComposer::showNoEncounter() {
+    previewTable->setRowCount(0);
+    outcomeLabel->setText(recorded_.isEmpty()
+                              ? QStringLiteral("Choose the Challenge Rating of each group of "
+                                               "creatures to see what the award gives")
+                              : recorded_);
+    summary_.clear();
+    hasOutcome = false;
+    recordButton->setEnabled(false);
 }
 
 ledger::AwardRequest AwardComposer::request() const {
@@ -271,11 +306,6 @@ void AwardComposer::showProblem(const QString &problem) {
 void AwardComposer::setRecordingAllowed(bool allowed) {
     recordingAllowed = allowed;
     recordButton->setEnabled(allowed && hasOutcome);
-}
-
-void AwardComposer::clearNote() {
-    const QSignalBlocker blocker(noteEdit);
-    noteEdit->clear();
 }
 
 QString AwardComposer::summary() const {

@@ -223,6 +223,8 @@ void LedgerWindow::bindCampaignThread() {
     connect(campaignThread_, &CampaignThread::done, this,
             [this](quint64 ticket, const JobDone &done) {
                 const Asked asked = asked_.take(ticket);
+                if (asked.anyway)
+                    asked.anyway();
                 if (asked.then)
                     asked.then(done);
                 if (asked.change)
@@ -232,7 +234,9 @@ void LedgerWindow::bindCampaignThread() {
             });
     connect(campaignThread_, &CampaignThread::refused, this,
             [this](quint64 ticket, const QString &problem) {
-                asked_.remove(ticket);
+                const Asked asked = asked_.take(ticket);
+                if (asked.anyway)
+                    asked.anyway();
                 failed(problem);
             });
     connect(campaignThread_, &CampaignThread::awardPreviewed, this,
@@ -297,6 +301,10 @@ bool LedgerWindow::openCampaign(const QString &path) {
     open_ = true;
     path_ = path;
     // Whatever was asked of the campaign shown before is no longer this one's to answer.
+    for (const Asked &asked : std::as_const(asked_)) {
+        if (asked.anyway)
+            asked.anyway();
+    }
     asked_.clear();
     awardPreviewAsked_ = grantPreviewAsked_ = false;
     campaignThread_->open(path, reading.newestEntries.size(), reading.entryCount);
@@ -446,6 +454,8 @@ void LedgerWindow::updatePreview() {
     // One at a time: the composer may change faster than a file that another program holds
     // can answer.
     awardPreviewStale_ = awardPreviewAsked_;
+    if (!awardComposer->hasEncounter())
+        return awardComposer->showNoEncounter();
     if (awardPreviewAsked_)
         return;
     awardPreviewAsked_ = true;
@@ -532,11 +542,12 @@ QString LedgerWindow::statusText() const {
     return ledgerStatusBar->currentMessage();
 }
 
-void LedgerWindow::tryChange(const CampaignJob &change, std::function<void(const JobDone &)> then) {
+void LedgerWindow::tryChange(const CampaignJob &change, std::function<void(const JobDone &)> then,
+                             std::function<void()> anyway) {
     if (!open_)
         return;
     const quint64 ticket = ++lastTicket_;
-    asked_.insert(ticket, {true, std::move(then)});
+    asked_.insert(ticket, {true, std::move(then), std::move(anyway)});
     campaignThread_->change(ticket, change);
 }
 
@@ -544,7 +555,7 @@ void LedgerWindow::tryRead(const CampaignJob &read) {
     if (!open_)
         return;
     const quint64 ticket = ++lastTicket_;
-    asked_.insert(ticket, {false, {}});
+    asked_.insert(ticket, {false, {}, {}});
     campaignThread_->read(ticket, read);
 }
 
@@ -556,6 +567,10 @@ QString LedgerWindow::sharesSaid(const ledger::Outcome &outcome) {
 }
 
 void LedgerWindow::recordAward() {
+    // One award for one fight, however often Record Award is pressed while it is written.
+    if (!open_ || awardRecording_ || !awardComposer->hasEncounter())
+        return;
+    awardRecording_ = true;
     const ledger::AwardRequest request = awardComposer->request();
     tryChange(
         [request](ledger::Campaign &campaign) {
@@ -563,7 +578,8 @@ void LedgerWindow::recordAward() {
             return JobDone{QStringLiteral("Award recorded: %1").arg(sharesSaid(outcome)),
                            outcome.number};
         },
-        [this](const JobDone &) { awardComposer->clearNote(); });
+        [this](const JobDone &done) { awardComposer->recorded(done.entry); },
+        [this] { awardRecording_ = false; });
 }
 
 void LedgerWindow::giveGrant() {

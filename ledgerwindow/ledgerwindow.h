@@ -98,8 +98,10 @@ private:
     void changed(const QString &message);
     void failed(const QString &message);
     // Asks for a change to the campaign; once it is made, `then` runs and the user is told
-    // what the change returned. A refusal is told instead.
-    void tryChange(const CampaignJob &change, std::function<void(const JobDone &)> then = {});
+    // what the change returned. A refusal is told instead. `anyway` runs once the campaign
+    // has answered, whatever the answer.
+    void tryChange(const CampaignJob &change, std::function<void(const JobDone &)> then = {},
+                   std::function<void()> anyway = {});
     // The same for work that only reads, which tells the user itself what came of it.
     void tryRead(const CampaignJob &read);
     // "Aria 750 XP, Bren 750 XP": what a recorded award or grant gave.
@@ -133,6 +135,7 @@ private:
     struct Asked {
         bool change = false;
         std::function<void(const JobDone &)> then;
+        std::function<void()> anyway;
     };
     QHash<quint64, Asked> asked_;
     quint64 lastTicket_ = 0;
@@ -141,6 +144,8 @@ private:
     bool awardPreviewStale_ = false;
     bool grantPreviewAsked_ = false;
     bool grantPreviewStale_ = false;
+    // An award asked for and not yet written.
+    bool awardRecording_ = false;
     // An encounter composed from the calculator: Record Award is focused once it can be used.
     bool focusRecordOnPreview_ = false;
     PartyModel *partyModel_ = nullptr;

@@ -17,6 +17,12 @@ void giveListsTheirBoxPalette(QWidget *root) {
                 palette.setColor(group, role, palette.color(group, role));
         }
         box->view()->setPalette(palette);
+        // A box with nothing chosen yet says so in its placeholder, which styles show half seen
+        // through and is the box's one text then: it is shown as the box's text is.
+        QPalette own = box->palette();
+        for (const auto group : {QPalette::Active, QPalette::Inactive})
+            own.setColor(group, QPalette::PlaceholderText, own.color(group, QPalette::ButtonText));
+        box->setPalette(own);
     }
 }
 

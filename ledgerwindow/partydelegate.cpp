@@ -96,9 +96,9 @@ void PartyDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     // shaded for the text on it rather than for the table around it.
     const QColor base = option.palette.color(QPalette::Base);
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        bar.palette.setColor(group, QPalette::Highlight,
-                             reaching(option.palette.color(group, QPalette::Highlight), base,
-                                      distinctContrast));
+        bar.palette.setColor(
+            group, QPalette::Highlight,
+            reaching(option.palette.color(group, QPalette::Highlight), base, distinctContrast));
     }
     bar.rect = QRect(option.rect.left() + 4, option.rect.bottom() - barHeight,
                      option.rect.width() - 8, barHeight);

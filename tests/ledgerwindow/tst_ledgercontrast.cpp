@@ -172,6 +172,16 @@ QList<Reading> readTexts(QWidget *window) {
                 readings);
         }
     }
+    for (const QComboBox *box : window->findChildren<QComboBox *>()) {
+        // What the box shows: its choice, or the placeholder that asks for one. The arrow's
+        // part is left out.
+        const QString shown = box->currentIndex() < 0 ? box->placeholderText() : box->currentText();
+        if (box->isVisible() && box->isEnabled() && !shown.isEmpty()) {
+            readItems(
+                image, box, window, {shown},
+                [box](int) { return box->rect().adjusted(0, 0, -box->height(), 0); }, 3, readings);
+        }
+    }
     for (const QTableView *view : window->findChildren<QTableView *>()) {
         if (view->isVisible())
             readTable(image, view, window, readings);
@@ -221,6 +231,10 @@ class TestLedgerContrast : public QObject {
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             return nullptr;
+        // An award being composed, its preview shown.
+        window->awardComposerWidget()->challengeRatingBox(0)->setCurrentText(QStringLiteral("1"));
+        if (!QTest::qWaitFor([&window] { return !window->isBusy(); }))
+            return nullptr;
         window->statusBar()->showMessage(QStringLiteral("Aria is ready for level 6"));
         // A chosen row, drawn in the highlight colours.
         window->partyTable()->selectRow(1);
@@ -252,6 +266,11 @@ private Q_SLOTS:
         QFETCH(int, palette);
         const auto window = openWindow(palettes[palette].second());
         QVERIFY(window);
+        // A group with its Challenge Rating still to choose.
+        window->awardComposerWidget()
+            ->findChild<QPushButton *>(QStringLiteral("addGroupButton"))
+            ->click();
+        QCoreApplication::processEvents();
         const QList<Reading> texts = readTexts(window.get());
         bool markerRead = false;
         bool statusRead = false;
@@ -262,7 +281,7 @@ private Q_SLOTS:
         QVERIFY(markerRead);
         QVERIFY(statusRead);
         for (const char *read : {"partyView Bren", "ledgerMenuBar &Campaign", "Undo", "&Award",
-                                 "qt_spinbox_lineedit 1"}) {
+                                 "qt_spinbox_lineedit 1", " choose"}) {
             QVERIFY2(std::any_of(texts.cbegin(), texts.cend(),
                                  [read](const Reading &reading) {
                                      return reading.what.endsWith(QLatin1String(read));
@@ -310,6 +329,7 @@ private Q_SLOTS:
         AwardComposer *composer = window->awardComposerWidget();
         composer->findChild<QPushButton *>(QStringLiteral("addGroupButton"))->click();
         QCOMPARE(composer->groupCount(), 2);
+        composer->challengeRatingBox(1)->setCurrentText(QStringLiteral("2"));
         for (int group = 0; group < composer->groupCount(); ++group) {
             QComboBox *box = composer->challengeRatingBox(group);
             box->showPopup();

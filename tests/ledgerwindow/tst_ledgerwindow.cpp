@@ -627,6 +627,65 @@ private Q_SLOTS:
         QCOMPARE(sharers->item(2), dain);
     }
 
+    // The composer starts with no encounter: it says what to do, previews nothing and records
+    // nothing.
+    void composerStartsWithNoEncounter() {
+        const QString path = makeCampaign(*folder, fourOfLevel9);
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        QVERIFY(settled(window));
+        AwardComposer *composer = window.awardComposerWidget();
+        QCOMPARE(composer->groupCount(), 1);
+        QCOMPARE(composer->challengeRatingBox(0)->currentIndex(), -1);
+        QCOMPARE(composer->preview()->rowCount(), 0);
+        QCOMPARE(composer->outcomeText(),
+                 "Choose the Challenge Rating of each group of creatures to see what the award "
+                 "gives");
+        QVERIFY(!composer->recordAwardButton()->isEnabled());
+        QCOMPARE(composer->summary(), "");
+        window.recordAward();
+        QVERIFY(settled(window));
+        QCOMPARE(entryCount(path), 4);
+    }
+
+    // Once recorded, the fight cannot be recorded again: the composer begins a new encounter,
+    // says which entry the last one became, and keeps saying it while the campaign is read
+    // afresh.
+    void recordingBeginsANewEncounter() {
+        const QString path = makeCampaign(*folder, fourOfLevel9);
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        AwardComposer *composer = window.awardComposerWidget();
+        window.composeEncounter({{12, 1}, 2});
+        composer->note()->setText("The ogre bridge");
+        QVERIFY(settled(window));
+        QCOMPARE(QApplication::focusWidget(), composer->recordAwardButton());
+        QTest::keyClick(composer->recordAwardButton(), Qt::Key_Space);
+        QVERIFY(settled(window));
+        QCOMPARE(entryCount(path), 5);
+        QCOMPARE(composer->outcomeText(), "Recorded as entry 5");
+        QCOMPARE(composer->groupCount(), 1);
+        QCOMPARE(composer->challengeRatingBox(0)->currentIndex(), -1);
+        QCOMPARE(composer->note()->text(), "");
+        QCOMPARE(composer->preview()->rowCount(), 0);
+        QVERIFY(!composer->recordAwardButton()->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), composer->challengeRatingBox(0));
+
+        // Pressed again at once, from where the focus went, or asked of the window.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        window.recordAward();
+        QVERIFY(settled(window));
+        QCOMPARE(entryCount(path), 5);
+        QCOMPARE(composer->outcomeText(), "Recorded as entry 5");
+        // The next encounter begun, the preview takes the place of what was said.
+        composer->challengeRatingBox(0)->setCurrentText("3");
+        QVERIFY(settled(window));
+        QCOMPARE(composer->preview()->rowCount(), 4);
+        QCOMPARE(composer->outcomeText(), "Encounter Level 3");
+    }
+
     void aFileThatIsNotACampaignIsRefusedAndLeftAlone_data() {
         QTest::addColumn<QString>("kind");
         QTest::newRow("random bytes") << "random";
@@ -703,6 +762,7 @@ private Q_SLOTS:
         QVERIFY(!(window.partyModel()->flags(window.partyModel()->index(0, PartyModel::Name)) &
                   Qt::ItemIsEditable));
         // The preview still works: reading is all it needs.
+        window.awardComposerWidget()->challengeRatingBox(0)->setCurrentText("1");
         QVERIFY(settled(window));
         QCOMPARE(window.awardComposerWidget()->preview()->rowCount(), 1);
         window.recordAward();
@@ -860,6 +920,7 @@ private Q_SLOTS:
         GrantComposer *grant = window.grantComposerWidget();
         child<QPushButton>(composer, "addGroupButton")->click();
         composer->challengeRatingBox(0)->setCurrentText("12");
+        composer->challengeRatingBox(1)->setCurrentText("4");
         tick(composer->sharers(), sharers);
         if (control == u"grantButton") {
             child<QTabWidget>(&window, "composerTabs")->setCurrentIndex(1);
@@ -902,6 +963,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         AwardComposer *composer = window.awardComposerWidget();
         child<QPushButton>(composer, "addGroupButton")->click();
+        composer->challengeRatingBox(0)->setCurrentText("12");
+        composer->challengeRatingBox(1)->setCurrentText("4");
         QVERIFY(settled(window));
 
         QList<std::pair<QWidget *, QString>> expected{
@@ -1025,6 +1088,7 @@ private Q_SLOTS:
         LedgerWindow window;
         window.setWaitingNotice(std::chrono::milliseconds(100));
         QVERIFY(window.openCampaign(path));
+        window.awardComposerWidget()->challengeRatingBox(0)->setCurrentText("1");
         QVERIFY(settled(window));
 
         // Another program's transaction, as sqlite3 holds one: exclusive, it keeps readers out
