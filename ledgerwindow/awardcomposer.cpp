@@ -226,6 +226,12 @@ void AwardComposer::changeEvent(QEvent *event) {
         fitPreview();
 }
 
+void AwardComposer::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    // The groups made before the composer was placed in its window take their place in it.
+    orderTabs();
+}
+
 void AwardComposer::keyPressEvent(QKeyEvent *event) {
     // Enter comes here from a control that has no use for it: a button that does not take it
     // itself is pressed, as Space presses it, and from any other the award is recorded when

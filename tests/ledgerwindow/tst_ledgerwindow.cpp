@@ -962,55 +962,64 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         AwardComposer *composer = window.awardComposerWidget();
-        child<QPushButton>(composer, "addGroupButton")->click();
         composer->challengeRatingBox(0)->setCurrentText("12");
-        composer->challengeRatingBox(1)->setCurrentText("4");
         QVERIFY(settled(window));
 
-        QList<std::pair<QWidget *, QString>> expected{
-            {window.partyTable(), "Party"},
-            {window.departedTable(), "Those who have left"},
-            {child<QTabWidget>(&window, "composerTabs")->findChild<QTabBar *>(), "the tabs"}};
-        for (int group = 0; group < 2; ++group) {
-            const QWidget *row = composer->countBox(group)->parentWidget();
-            expected.append(
-                {composer->countBox(group), QStringLiteral("group %1's count").arg(group + 1)});
-            expected.append({composer->challengeRatingBox(group),
-                             QStringLiteral("group %1's Challenge Rating").arg(group + 1)});
-            expected.append({row->findChild<QToolButton *>(),
-                             QStringLiteral("group %1's Remove").arg(group + 1)});
-        }
-        for (const char *name :
-             {"addGroupButton", "sharersList", "noteEdit", "previewTable", "recordButton"})
-            expected.append({child<QWidget>(composer, name), QString::fromLatin1(name)});
-        expected.append({window.logTable(), "Log"});
-        const auto named = [&expected](QWidget *widget) {
-            for (const auto &[known, name] : expected) {
-                if (known == widget)
-                    return name;
+        // As the window opens with one group, then with a second added.
+        for (const int groups : {1, 2}) {
+            if (groups == 2) {
+                child<QPushButton>(composer, "addGroupButton")->click();
+                composer->challengeRatingBox(1)->setCurrentText("4");
+                QVERIFY(settled(window));
             }
-            return widget ? widget->metaObject()->className() + (u' ' + widget->objectName())
-                          : QStringLiteral("nothing");
-        };
-        QStringList wanted;
-        for (const auto &[widget, name] : expected)
-            wanted.append(name);
+            QList<std::pair<QWidget *, QString>> expected{
+                {window.partyTable(), "Party"},
+                {window.departedTable(), "Those who have left"},
+                {child<QTabWidget>(&window, "composerTabs")->findChild<QTabBar *>(), "the tabs"}};
+            for (int group = 0; group < groups; ++group) {
+                const QWidget *row = composer->countBox(group)->parentWidget();
+                expected.append(
+                    {composer->countBox(group), QStringLiteral("group %1's count").arg(group + 1)});
+                expected.append({composer->challengeRatingBox(group),
+                                 QStringLiteral("group %1's Challenge Rating").arg(group + 1)});
+                // One group alone cannot be removed.
+                if (groups > 1) {
+                    expected.append({row->findChild<QToolButton *>(),
+                                     QStringLiteral("group %1's Remove").arg(group + 1)});
+                }
+            }
+            for (const char *name :
+                 {"addGroupButton", "sharersList", "noteEdit", "previewTable", "recordButton"})
+                expected.append({child<QWidget>(composer, name), QString::fromLatin1(name)});
+            expected.append({window.logTable(), "Log"});
+            const auto named = [&expected](QWidget *widget) {
+                for (const auto &[known, name] : expected) {
+                    if (known == widget)
+                        return name;
+                }
+                return widget ? widget->metaObject()->className() + (u' ' + widget->objectName())
+                              : QStringLiteral("nothing");
+            };
+            QStringList wanted;
+            for (const auto &[widget, name] : expected)
+                wanted.append(name);
 
-        for (const bool forward : {true, false}) {
-            QWidget *start = forward ? expected.first().first : expected.last().first;
-            start->setFocus(Qt::TabFocusReason);
-            QStringList went;
-            for (qsizetype i = 0; i < expected.size(); ++i) {
+            for (const bool forward : {true, false}) {
+                QWidget *start = forward ? expected.first().first : expected.last().first;
+                start->setFocus(Qt::TabFocusReason);
+                QStringList went;
+                for (qsizetype i = 0; i < expected.size(); ++i) {
+                    went.append(named(QApplication::focusWidget()));
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                                    forward ? Qt::NoModifier : Qt::ShiftModifier);
+                }
                 went.append(named(QApplication::focusWidget()));
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
-                                forward ? Qt::NoModifier : Qt::ShiftModifier);
+                QStringList order = wanted;
+                if (!forward)
+                    std::reverse(order.begin(), order.end());
+                order.append(order.first());
+                QCOMPARE(went, order);
             }
-            went.append(named(QApplication::focusWidget()));
-            QStringList order = wanted;
-            if (!forward)
-                std::reverse(order.begin(), order.end());
-            order.append(order.first());
-            QCOMPARE(went, order);
         }
     }
 
