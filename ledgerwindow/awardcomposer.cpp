@@ -59,15 +59,15 @@ AwardComposer::addRow(const std::optional<award::ChallengeRating> &challengeRati
     row.widget = new QWidget(groupRows);
     auto *layout = new QHBoxLayout(row.widget);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The words beside the boxes are no labels of theirs for a screen reader, which would say
+    // them as well as the boxes' own names (see renumberRows).
     auto *countText = new QLabel(QStringLiteral("Creatures"), row.widget);
     row.count = new QSpinBox(row.widget);
     row.count->setRange(1, award::mostCreatures);
     row.count->setValue(count);
-    countText->setBuddy(row.count);
     auto *ratingText = new QLabel(QStringLiteral("of CR"), row.widget);
     row.challengeRating = new QComboBox(row.widget);
     fillChallengeRatings(row.challengeRating, challengeRating);
-    ratingText->setBuddy(row.challengeRating);
     auto *remove = new QToolButton(row.widget);
     remove->setText(QStringLiteral("Remove"));
     layout->addWidget(countText);

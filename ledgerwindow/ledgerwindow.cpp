@@ -1,5 +1,6 @@
 #include "ledgerwindow.h"
 
+#include "accessiblechoice.h"
 #include "announcer.h"
 #include "columns.h"
 #include "contrast.h"
@@ -12,6 +13,7 @@
 #include "ui_settingsdialog.h"
 
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -79,7 +81,20 @@ QString campaignName(const QString &path) {
 
 LedgerWindow::LedgerWindow(QWidget *parent)
     : QMainWindow(parent) {
+    // Before the controls it names exist.
+    static const bool choicesNamed = [] {
+        QAccessible::installFactory(accessibleChoice);
+        return true;
+    }();
+    Q_UNUSED(choicesNamed);
     setupUi(this);
+    upperSplitter->handle(1)->setAccessibleName(
+        QStringLiteral("Divider between the party and the composers"));
+    mainSplitter->handle(1)->setAccessibleName(QStringLiteral("Divider above the log"));
+    // The tabs alone take the focus: with them as its proxy, the tab widget would say that it
+    // has the focus too.
+    composerTabs->setFocusProxy(nullptr);
+    composerTabs->setFocusPolicy(Qt::NoFocus);
     // Menus are windows of their own, which take the application's palette unless told to
     // take the window's, the highlight that reads among it.
     for (QMenu *menu : findChildren<QMenu *>())

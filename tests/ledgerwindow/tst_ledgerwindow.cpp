@@ -8,6 +8,7 @@
 #include "testmain.h"
 #include "tform.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -1021,6 +1022,62 @@ private Q_SLOTS:
                 QCOMPARE(went, order);
             }
         }
+    }
+
+    // What a screen reader calls the controls whose text says little by itself: each group's
+    // count and Challenge Rating by their group, once, whatever they show; the dividers by
+    // what they divide.
+    void controlsAreNamedForAScreenReader() {
+        const QString path = makeCampaign(*folder, fourOfLevel9);
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        AwardComposer *composer = window.awardComposerWidget();
+        child<QPushButton>(composer, "addGroupButton")->click();
+        composer->challengeRatingBox(0)->setCurrentText("12");
+        composer->countBox(1)->setValue(3);
+        QVERIFY(settled(window));
+        const auto named = [](QObject *object) {
+            QAccessibleInterface *found = QAccessible::queryAccessibleInterface(object);
+            return found ? found->text(QAccessible::Name) : QStringLiteral("(no interface)");
+        };
+        // Labelled by the words beside them as well, a reader would say their names twice.
+        const auto labels = [](QObject *object) {
+            QAccessibleInterface *found = QAccessible::queryAccessibleInterface(object);
+            return found ? found->relations(QAccessible::Labelled).size() : -1;
+        };
+        for (int group = 0; group < 2; ++group) {
+            QCOMPARE(named(composer->challengeRatingBox(group)),
+                     QStringLiteral("Challenge Rating of group %1").arg(group + 1));
+            QCOMPARE(named(composer->countBox(group)),
+                     QStringLiteral("Creatures in group %1").arg(group + 1));
+            QCOMPARE(labels(composer->challengeRatingBox(group)), 0);
+            QCOMPARE(labels(composer->countBox(group)), 0);
+        }
+        QCOMPARE(named(child<QSplitter>(&window, "upperSplitter")->handle(1)),
+                 "Divider between the party and the composers");
+        QCOMPARE(named(child<QSplitter>(&window, "mainSplitter")->handle(1)),
+                 "Divider above the log");
+    }
+
+    // One object at a time says it has the focus: the composers' tabs, not the page they
+    // stand for as well.
+    void oneObjectHasTheFocus() {
+        const QString path = makeCampaign(*folder, fourOfLevel9);
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *tabs = child<QTabWidget>(&window, "composerTabs");
+        tabs->findChild<QTabBar *>()->setFocus(Qt::TabFocusReason);
+        QList<QWidget *> focused;
+        for (QWidget *widget : window.findChildren<QWidget *>()) {
+            QAccessibleInterface *found = QAccessible::queryAccessibleInterface(widget);
+            if (found && found->state().focused)
+                focused.append(widget);
+        }
+        QCOMPARE(focused, QList<QWidget *>{tabs->findChild<QTabBar *>()});
     }
 
     void everyAccessKeyOpensOneThing() {
