@@ -20,13 +20,11 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFocusFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QProxyStyle>
 #include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
@@ -55,21 +53,6 @@ class LedgerSettings : public QSettings {
 public:
     LedgerSettings()
         : QSettings(QSettings::UserScope, QStringLiteral("Brackenfold"), QStringLiteral("ledger")) {
-    }
-};
-
-// The style's own, but with the focus ring drawn above the other widgets, as the macOS
-// style has it: a ring drawn among them is cut off by the box or tab widget the control
-// sits in, where the control meets its edge.
-class RingAboveStyle : public QProxyStyle {
-public:
-    explicit RingAboveStyle(QObject *owner) { setParent(owner); }
-
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returned) const override {
-        if (hint == SH_FocusFrame_AboveWidget)
-            return 1;
-        return QProxyStyle::styleHint(hint, option, widget, returned);
     }
 };
 
@@ -120,20 +103,6 @@ LedgerWindow::LedgerWindow(QWidget *parent)
     readOnlyLabel_ = new QLabel(this);
     ledgerStatusBar->addPermanentWidget(readOnlyLabel_);
     readOnlyLabel_->hide();
-    // The style marks a focused button, field, box or tab by no more than a tint of its edge
-    // or a dotted line, which hardly stands out on any palette; Qt's focus frame rings it in
-    // the text colour instead. A table shows its focus on its current cell.
-    focusRing_ = new QFocusFrame(this);
-    focusRing_->setStyle(new RingAboveStyle(focusRing_));
-    focusRingWatch_ =
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-            // A spin box's field takes the focus for it; the ring goes round the whole box.
-            if (now && (qobject_cast<QAbstractSpinBox *>(now->parentWidget()) ||
-                        qobject_cast<QComboBox *>(now->parentWidget())))
-                now = now->parentWidget();
-            const bool ringed = now && isAncestorOf(now) && !qobject_cast<QAbstractItemView *>(now);
-            focusRing_->setWidget(ringed ? now : nullptr);
-        });
     campaignThread_ = new CampaignThread(this);
     previewTimer_ = new QTimer(this);
     previewTimer_->setSingleShot(true);
@@ -148,11 +117,7 @@ LedgerWindow::LedgerWindow(QWidget *parent)
     updateActions();
 }
 
-LedgerWindow::~LedgerWindow() {
-    // The focus moves while the base class deletes the children, when this is no longer a
-    // LedgerWindow; the connection's own end, at QObject's destructor, would come too late.
-    disconnect(focusRingWatch_);
-}
+LedgerWindow::~LedgerWindow() = default;
 
 void LedgerWindow::bindActions() {
     actionNew->setShortcuts(QKeySequence::New);

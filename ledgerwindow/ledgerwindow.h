@@ -14,7 +14,6 @@
 class Announcer;
 class LogModel;
 class PartyModel;
-class QFocusFrame;
 class QLabel;
 class QTimer;
 
@@ -155,8 +154,6 @@ private:
     QTimer *previewTimer_ = nullptr;
     QTimer *grantPreviewTimer_ = nullptr;
     QLabel *readOnlyLabel_ = nullptr;
-    QFocusFrame *focusRing_ = nullptr;
-    QMetaObject::Connection focusRingWatch_;
     // The level each character was ready for when last read, to tell who became ready.
     QHash<QString, int> ready_;
     bool logColumnsRestored = false;

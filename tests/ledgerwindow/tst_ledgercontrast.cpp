@@ -51,9 +51,10 @@ const std::pair<const char *, QPalette (*)()> palettes[] = {
 };
 
 // Which sides of an area a focus ring shows on: a side counts when half of its length, in a
-// band as deep as a ring is drawn, changes by 3:1.
+// band from the area's edge, 3 pixels outside the control, to 5 inside it, where the style
+// draws its ring, changes by 3:1.
 QString sidesWithoutRing(const QImage &before, const QImage &after) {
-    constexpr int band = 4;
+    constexpr int band = 8;
     const auto changedIn = [&](const QRect &strip) {
         return changedPixels(before, after, strip);
     };
@@ -549,11 +550,16 @@ private Q_SLOTS:
             drawn = view->viewport();
             area = view->visualRect(view->currentIndex());
         }
+        // A tab bar rings its current tab.
+        if (auto *tabs = qobject_cast<QTabBar *>(target))
+            area = tabs->tabRect(tabs->currentIndex()).adjusted(-3, -3, 3, 3);
         area.translate(drawn->mapTo(window.get(), QPoint()));
         auto *elsewhere = window->findChild<QWidget *>(
             control == u"noteEdit" ? QStringLiteral("partyView") : QStringLiteral("noteEdit"));
         QVERIFY(elsewhere);
         elsewhere->setFocus(Qt::TabFocusReason);
+        // As a Tab press marks a window, so that its style shows where the focus is.
+        window->setAttribute(Qt::WA_KeyboardFocusChange);
         QCoreApplication::processEvents();
         const QImage before = window->grab().toImage().copy(area);
         target->setFocus(Qt::TabFocusReason);
