@@ -612,7 +612,8 @@ void LedgerWindow::levelUp(const QString &name) {
             QStringLiteral("%1's XP is not yet enough for level %2. Level up anyway, as in "
                            "milestone play?")
                 .arg(name)
-                .arg(character->level + 1));
+                .arg(character->level + 1),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes)
             return;
         anyway = true;

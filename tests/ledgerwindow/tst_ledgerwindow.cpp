@@ -420,10 +420,20 @@ private Q_SLOTS:
         // Bren's 0 XP are not enough: the window asks first, for milestone play.
         window.partyTable()->setCurrentIndex(party->index(party->rowOf("Bren"), 0));
         QString question;
+        // Enter takes the question's default, which is not to level up.
+        const int refused = DialogGuard::instance().expectMessageBox(
+            [](QMessageBox *box) {
+                // Once the box waits for an answer, which it does only after it is shown.
+                QMetaObject::invokeMethod(
+                    box, [box] { QTest::keyClick(box, Qt::Key_Return); }, Qt::QueuedConnection);
+            },
+            [&window] { child<QAction>(&window, "actionLevelUp")->trigger(); });
+        QCOMPARE(refused, 1);
+        QVERIFY(settled(window));
+        QCOMPARE(standing(window, "Bren", PartyModel::Level), "1");
         const int dialogs = DialogGuard::instance().expectMessageBox(
             [&question](QMessageBox *box) {
                 question = box->text();
-                // Once the box waits for an answer, which it does only after it is shown.
                 QMetaObject::invokeMethod(box->button(QMessageBox::Yes), &QAbstractButton::click,
                                           Qt::QueuedConnection);
             },
