@@ -315,13 +315,18 @@ bool LedgerWindow::openCampaign(const QString &path) {
     }
     newlyReady();
     setWindowTitle(QStringLiteral("Party ledger — %1").arg(campaignName(path)));
-    campaignLabel->setText(QStringLiteral("Campaign file: %1").arg(QDir::toNativeSeparators(path)));
+
     if (readOnly_) {
         readOnlyLabel_->setText(QStringLiteral("Read-only: this file cannot be written"));
         readOnlyLabel_->show();
         setWindowTitle(windowTitle() + QStringLiteral(" (read-only)"));
         tell(QStringLiteral("%1 opened read-only: the file cannot be written, so nothing can "
                             "be recorded")
+                 .arg(QDir::toNativeSeparators(path)));
+    } else if (!exists_) {
+        readOnlyLabel_->hide();
+        // Nothing is made here, not even its folder: the first change makes the campaign.
+        tell(QStringLiteral("%1 does not exist yet: the first change will create it")
                  .arg(QDir::toNativeSeparators(path)));
     } else {
         readOnlyLabel_->hide();
@@ -334,6 +339,10 @@ bool LedgerWindow::openCampaign(const QString &path) {
 
 void LedgerWindow::showReading(const CampaignReading &reading) {
     exists_ = reading.exists;
+    campaignLabel->setText(
+        QStringLiteral("Campaign file: %1%2")
+            .arg(QDir::toNativeSeparators(path_),
+                 exists_ ? QString() : QStringLiteral(" (made by the first change)")));
     readOnly_ = reading.readOnly;
     settings_ = reading.settings;
     partyModel_->setCharacters(reading.characters, settings_.advancement());
@@ -455,8 +464,11 @@ void LedgerWindow::updateGrantPreview() {
 void LedgerWindow::updateActions() {
     const bool open = open_;
     const bool writable = open && !readOnly_;
-    for (QAction *action : {actionUndo, actionRedo, actionAddCharacter, actionSettings})
+    for (QAction *action : {actionAddCharacter, actionSettings})
         action->setEnabled(writable);
+    // A campaign not yet created has nothing to undo or redo.
+    for (QAction *action : {actionUndo, actionRedo})
+        action->setEnabled(writable && exists_);
     actionExport->setEnabled(open);
     bool inParty = false;
     const bool chosen = !chosenCharacter(&inParty).isEmpty();
@@ -574,6 +586,9 @@ void LedgerWindow::giveGrant() {
 }
 
 void LedgerWindow::undo() {
+    // A campaign not yet made has nothing to undo, and asking it would make it.
+    if (open_ && !exists_)
+        return failed(QStringLiteral("Nothing to undo: the campaign does not exist yet"));
     tryChange([](ledger::Campaign &campaign) {
         const ledger::Entry entry = campaign.undo();
         return JobDone{QStringLiteral("Undone: entry %1, %2")
@@ -584,6 +599,9 @@ void LedgerWindow::undo() {
 }
 
 void LedgerWindow::redo() {
+    // A campaign not yet made has nothing to redo, and asking it would make it.
+    if (open_ && !exists_)
+        return failed(QStringLiteral("Nothing to redo: the campaign does not exist yet"));
     tryChange([](ledger::Campaign &campaign) {
         const ledger::Entry entry = campaign.redo();
         return JobDone{QStringLiteral("Redone: entry %1, %2")

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -695,6 +696,36 @@ private Q_SLOTS:
         QVERIFY(settled(window));
         QCOMPARE(composer->preview()->rowCount(), 4);
         QCOMPARE(composer->outcomeText(), "Encounter Level 3");
+    }
+
+    void aCampaignNotYetMadeSaysSo_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("a file of its own") << "new.brackenfold";
+        QTest::newRow("a file in a folder not there") << "later/table/new.brackenfold";
+    }
+    // A campaign that does not exist yet opens empty and says that the first change makes it;
+    // there is nothing to undo or redo, and nothing, not even a folder, is made meanwhile.
+    void aCampaignNotYetMadeSaysSo() {
+        QFETCH(QString, file);
+        const QString path = folder->filePath(file);
+        LedgerWindow window;
+        QVERIFY2(window.openCampaign(path), qPrintable(window.problem()));
+        QVERIFY(settled(window));
+        QCOMPARE(window.statusText(), QDir::toNativeSeparators(path) +
+                                          " does not exist yet: the first change will create it");
+        QVERIFY(!child<QAction>(&window, "actionUndo")->isEnabled());
+        QVERIFY(!child<QAction>(&window, "actionRedo")->isEnabled());
+        QVERIFY(child<QAction>(&window, "actionAddCharacter")->isEnabled());
+        window.undo();
+        QVERIFY(settled(window));
+        QCOMPARE(QDir(folder->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
+        if (!file.contains(u'/')) {
+            window.addCharacter("Aria", 1, {});
+            QVERIFY(settled(window));
+            QVERIFY(QFile::exists(path));
+            QVERIFY(child<QAction>(&window, "actionUndo")->isEnabled());
+        }
     }
 
     void aFileThatIsNotACampaignIsRefusedAndLeftAlone_data() {
