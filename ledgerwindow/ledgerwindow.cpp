@@ -149,7 +149,8 @@ void LedgerWindow::bindActions() {
     connect(actionCopy, &QAction::triggered, this, [this] {
         const QString text = copyText();
         if (text.isEmpty())
-            return tell(QStringLiteral("Nothing to copy: choose a log entry or compose an award"));
+            return tell(QStringLiteral(
+                "Nothing to copy: choose a character or a log entry, or compose an award"));
         QGuiApplication::clipboard()->setText(text);
         tell(QStringLiteral("Copied: %1").arg(text));
     });
@@ -732,6 +733,27 @@ QString LedgerWindow::copyText() const {
             text += QStringLiteral(" — ") + sharesText(entry->shares);
         if (entry->undone)
             text += QStringLiteral(" (undone)");
+        return text;
+    }
+    for (const QTableView *view : {partyView, departedView}) {
+        if (!view->hasFocus())
+            continue;
+        const auto *model = static_cast<const PartyModel *>(view->model());
+        const ledger::Character *character = model->characterAt(view->currentIndex().row());
+        if (!character)
+            return {};
+        QString text = QStringLiteral("%1, level %2: %3 XP")
+                           .arg(character->name)
+                           .arg(character->level)
+                           .arg(xpText(character->xp));
+        if (character->readyFor)
+            text += QStringLiteral(", ") + readyText(character->readyFor);
+        else if (character->toNextLevel)
+            text += QStringLiteral(", %1 to level %2")
+                        .arg(xpText(*character->toNextLevel))
+                        .arg(character->level + 1);
+        if (!character->inParty)
+            text += QStringLiteral(" (has left the party)");
         return text;
     }
     return awardComposer->summary();

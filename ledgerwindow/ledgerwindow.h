@@ -60,7 +60,7 @@ public:
     void changeSettings(const ledger::Settings &settings);
     void exportTo(const QString &path, ledger::ExportFormat format);
     // The one-line summary Ctrl+C copies: of the chosen log entry when the log has the focus,
-    // else of the award preview.
+    // of the chosen character when a party table has it, else of the award preview.
     QString copyText() const;
 
     PartyModel *partyModel() const { return partyModel_; }

@@ -899,6 +899,42 @@ private Q_SLOTS:
         QVERIFY2(line.endsWith(" — Dain 36,000 XP"), qPrintable(line));
     }
 
+    void copyGivesACharactersLine_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("line");
+        // Level 5 is 10,000 to 15,000 XP, level 6 15,000 to 21,000; level 20 has no next.
+        QTest::newRow("on the way") << "Bren"
+                                    << "Bren, level 5: 11,400 XP, 3,600 to level 6";
+        QTest::newRow("ready") << "Aria"
+                               << "Aria, level 5: 15,000 XP, ready for level 6";
+        QTest::newRow("at level 20") << "Кира"
+                                     << "Кира, level 20: 190,000 XP";
+        QTest::newRow("who has left")
+            << "Dunstan"
+            << "Dunstan, level 6: 15,000 XP, 6,000 to level 7 (has left the party)";
+    }
+    // Ctrl+C in a party table copies the chosen character's standing as one line.
+    void copyGivesACharactersLine() {
+        QFETCH(QString, name);
+        QFETCH(QString, line);
+        const QString path = makeCampaign(*folder, {{QStringLiteral("Aria"), 5, 15000},
+                                                    {QStringLiteral("Bren"), 5, 11400},
+                                                    {QStringLiteral("Кира"), 20, {}},
+                                                    {QStringLiteral("Dunstan"), 6, {}}});
+        ledger::Campaign(path).leave(QStringLiteral("Dunstan"));
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const bool left = name == u"Dunstan";
+        QTableView *view = left ? window.departedTable() : window.partyTable();
+        const PartyModel *model = left ? window.departedModel() : window.partyModel();
+        view->setFocus();
+        view->setCurrentIndex(model->index(model->rowOf(name), PartyModel::Xp));
+        QTest::keySequence(&window, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), line);
+    }
+
     void recordThisEncounterFromTheKeyboard_data() {
         QTest::addColumn<int>("key");
         QTest::newRow("Space") << int(Qt::Key_Space);
