@@ -404,6 +404,26 @@ private Q_SLOTS:
         QCOMPARE(grant->reason()->text(), "");
     }
 
+    // Given from the keyboard, a grant leaves the focus in the grant's form, ready for the next.
+    void afterGiveXpTheFocusStaysInTheForm() {
+        const QString path = makeCampaign(*folder, fourOfLevel9);
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        GrantComposer *grant = window.grantComposerWidget();
+        child<QTabWidget>(&window, "composerTabs")->setCurrentIndex(1);
+        grant->xp()->setValue(500);
+        grant->reason()->setText("Story: the bridge held");
+        QVERIFY(settled(window));
+        grant->giveButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(grant->giveButton(), Qt::Key_Space);
+        QVERIFY(settled(window));
+        QCOMPARE(cell(window.logModel(), 0, LogModel::Kind), "grant");
+        QVERIFY(!grant->giveButton()->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), grant->xp());
+    }
+
     void levelUpInPlaceAndFromTheMenu() {
         const QString path = makeCampaign(
             *folder, {{QStringLiteral("Aria"), 1, 1000}, {QStringLiteral("Bren"), 1, {}}});
