@@ -15,11 +15,25 @@
 
 #include <algorithm>
 
+namespace {
+
+// The preview's level, XP, withheld XP and new total, between the name and what comes then.
+bool isNumberColumn(int column) {
+    return column > 0 && column < 5;
+}
+
+} // namespace
+
 AwardComposer::AwardComposer(QWidget *parent)
     : QWidget(parent) {
     setupUi(this);
     previewTable->verticalHeader()->setDefaultSectionSize(previewTable->fontMetrics().height() + 8);
     previewTable->horizontalHeader()->setStretchLastSection(true);
+    // The headers aligned as their columns: the numbers to the right, the words to the left.
+    for (int column = 0; column < previewTable->columnCount(); ++column) {
+        previewTable->horizontalHeaderItem(column)->setTextAlignment(
+            (isNumberColumn(column) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
     fitPreview();
     connect(addGroupButton, &QPushButton::clicked, this, [this] {
         const Row row = addRow({}, 1);
@@ -263,7 +277,7 @@ void AwardComposer::showOutcome(const ledger::Outcome &outcome) {
                                 xpText(share.total), readyText(share.readyFor)};
         for (int column = 0; column < cells.size(); ++column) {
             auto *item = new QTableWidgetItem(cells[column]);
-            if (column > 0 && column < 5)
+            if (isNumberColumn(column))
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             previewTable->setItem(row, column, item);
         }

@@ -10,6 +10,10 @@
 #include <array>
 #include <limits>
 
+Qt::Alignment LogModel::alignment(Column column) {
+    return column == Number ? Qt::AlignRight : Qt::AlignLeft;
+}
+
 LogModel::LogModel(QObject *parent)
     : QAbstractTableModel(parent) {}
 
@@ -148,9 +152,7 @@ QVariant LogModel::data(const QModelIndex &index, int role) const {
             return data(index, Qt::DisplayRole);
         break;
     case Qt::TextAlignmentRole:
-        if (column == Number)
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-        break;
+        return QVariant::fromValue(alignment(column) | Qt::AlignVCenter);
     case Qt::FontRole:
         // Struck through as well as marked in words, for those who read the table at a glance.
         if (entry->undone) {
@@ -170,5 +172,5 @@ QVariant LogModel::headerData(int section, Qt::Orientation orientation, int role
     static constexpr auto titles =
         std::to_array<const char *>({"Entry", "Time", "Kind", "Undone", "Note", "Shares"});
     static_assert(titles.size() == ColumnCount);
-    return columnHeader(this, titles, section, orientation, role);
+    return columnHeader(this, titles, section, orientation, role, alignment(Column(section)));
 }

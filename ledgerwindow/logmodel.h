@@ -42,6 +42,9 @@ public:
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
 
+    // How a column's cells and its header are aligned.
+    static Qt::Alignment alignment(Column column);
+
 Q_SIGNALS:
     // The view came to the oldest entry held: the entries numbered below `before`, at most
     // `count` of them.

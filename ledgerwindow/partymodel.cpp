@@ -18,6 +18,18 @@ QString optionalXpText(const std::optional<qint64> &xp) {
 
 } // namespace
 
+Qt::Alignment PartyModel::alignment(Column column) {
+    // Numbers to the right, the name to the left, the marker in the middle of its badge.
+    switch (column) {
+    case Name:
+        return Qt::AlignLeft;
+    case Ready:
+        return Qt::AlignHCenter;
+    default:
+        return Qt::AlignRight;
+    }
+}
+
 PartyModel::PartyModel(bool inParty, QObject *parent)
     : QAbstractTableModel(parent)
     , inParty_(inParty) {}
@@ -117,9 +129,7 @@ QVariant PartyModel::data(const QModelIndex &index, int role) const {
             return character->level;
         break;
     case Qt::TextAlignmentRole:
-        if (column != Name && column != Ready)
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-        break;
+        return QVariant::fromValue(alignment(column) | Qt::AlignVCenter);
     case Qt::FontRole:
         // The marker is text first; bold and its badge only repeat it.
         if (column == Ready && character->readyFor) {
@@ -145,7 +155,7 @@ QVariant PartyModel::headerData(int section, Qt::Orientation orientation, int ro
     static constexpr auto titles =
         std::to_array<const char *>({"Name", "Level", "XP", "Next level", "Still needed", "Ready"});
     static_assert(titles.size() == ColumnCount);
-    return columnHeader(this, titles, section, orientation, role);
+    return columnHeader(this, titles, section, orientation, role, alignment(Column(section)));
 }
 
 Qt::ItemFlags PartyModel::flags(const QModelIndex &index) const {

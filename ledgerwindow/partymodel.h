@@ -35,6 +35,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 
+    // How a column's cells and its header are aligned.
+    static Qt::Alignment alignment(Column column);
+
 Q_SIGNALS:
     void renameRequested(const QString &name, const QString &newName);
     void levelUpRequested(const QString &name);

@@ -919,6 +919,49 @@ private Q_SLOTS:
         QVERIFY2(line.endsWith(" — Dain 36,000 XP"), qPrintable(line));
     }
 
+    // Each header stands over its column as the column's cells stand: the numbers' to the
+    // right, the words' to the left.
+    void headersAlignWithTheirColumns() {
+        const QString path = makeCampaign(*folder, {{QStringLiteral("Aria"), 5, 15000}});
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        window.awardComposerWidget()->challengeRatingBox(0)->setCurrentText("1");
+        QVERIFY(settled(window));
+        const QList<std::pair<const QAbstractItemModel *, QString>> tables{
+            {window.partyModel(), "party"},
+            {window.logModel(), "log"},
+            {window.awardComposerWidget()->preview()->model(), "preview"}};
+        for (const auto &[model, name] : tables) {
+            QVERIFY(model->rowCount() > 0);
+            for (int column = 0; column < model->columnCount(); ++column) {
+                // What a view does when the model says nothing: cells to the left, headers
+                // in the middle.
+                const auto horizontal = [](const QVariant &alignment, Qt::Alignment otherwise) {
+                    return alignment.isValid()
+                               ? alignment.value<Qt::Alignment>() & Qt::AlignHorizontal_Mask
+                               : otherwise;
+                };
+                const Qt::Alignment cells =
+                    horizontal(model->index(0, column).data(Qt::TextAlignmentRole), Qt::AlignLeft);
+                const Qt::Alignment header =
+                    horizontal(model->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole),
+                               Qt::AlignHCenter);
+                QVERIFY2(header == cells,
+                         qPrintable(QStringLiteral("the %1's column %2: header %3, cells %4")
+                                        .arg(name)
+                                        .arg(column)
+                                        .arg(int(header))
+                                        .arg(int(cells))));
+            }
+        }
+        // Numbers go right.
+        QCOMPARE(window.partyModel()
+                         ->headerData(PartyModel::Xp, Qt::Horizontal, Qt::TextAlignmentRole)
+                         .value<Qt::Alignment>() &
+                     Qt::AlignHorizontal_Mask,
+                 Qt::AlignRight);
+    }
+
     void copyGivesACharactersLine_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("line");
