@@ -879,12 +879,38 @@ void LedgerWindow::renameChosen() {
 }
 
 void LedgerWindow::about() {
-    QMessageBox::about(
-        this, QStringLiteral("About the Party Ledger"),
-        QStringLiteral("<p>The party ledger keeps every award, grant and level-up of a campaign "
-                       "in one file, with each character's total and how far they are from "
-                       "their next level.</p><p>The same file is read and written by "
-                       "<code>brackenfold ledger</code> on the command line.</p>"));
+    QMessageBox::about(this, QStringLiteral("About the Party Ledger"), aboutText());
+}
+
+QString LedgerWindow::aboutText() const {
+    QString keys;
+    const auto key = [&keys](const QString &keysText, const QString &what) {
+        keys += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
+                    .arg(keysText.toHtmlEscaped(), what.toHtmlEscaped());
+    };
+    for (const QAction *action : findChildren<QAction *>(Qt::FindDirectChildrenOnly)) {
+        if (action->shortcuts().isEmpty() || action->text().isEmpty())
+            continue;
+        QStringList sequences;
+        for (const QKeySequence &sequence : action->shortcuts())
+            sequences.append(sequence.toString(QKeySequence::NativeText));
+        key(sequences.join(QStringLiteral(", ")),
+            QString(action->text()).remove(u'&').remove(QStringLiteral("…")));
+    }
+    key(QStringLiteral("Enter"),
+        QStringLiteral("Press the focused button; in the award, record it as previewed"));
+    key(QStringLiteral("Alt+A, Alt+G"), QStringLiteral("The award, the grant"));
+    key(QStringLiteral("Ctrl+L, Ctrl+R"),
+        QStringLiteral("In the calculator: this window, and its encounter as an award"));
+    const QString file = open_ ? QDir::toNativeSeparators(QFileInfo(path_).absoluteFilePath())
+                               : QStringLiteral("none open");
+    return QStringLiteral(
+               "<p><b>Brackenfold %1</b></p><p>The party ledger keeps every award, grant and "
+               "level-up of a campaign in one file, with each character's total and how far "
+               "they are from their next level. The same file is read and written by "
+               "<code>brackenfold ledger</code> on the command line.</p>"
+               "<p>Campaign file: %2</p><p>Keys:</p><table>%3</table>")
+        .arg(QStringLiteral(BRACKENFOLD_VERSION), file.toHtmlEscaped(), keys);
 }
 
 void LedgerWindow::readWindowSettings() {

@@ -63,6 +63,9 @@ public:
     // of the chosen character when a party table has it, else of the award preview.
     QString copyText() const;
 
+    // What Help ▸ About says: the program's version, the campaign file's place and the keys.
+    QString aboutText() const;
+
     PartyModel *partyModel() const { return partyModel_; }
     PartyModel *departedModel() const { return departedModel_; }
     LogModel *logModel() const { return logModel_; }

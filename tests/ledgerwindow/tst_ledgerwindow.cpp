@@ -1329,6 +1329,30 @@ private Q_SLOTS:
         QCOMPARE(entryCount(path), entries);
     }
 
+    // Help ▸ About names the program's version, the campaign file and the window's keys.
+    void aboutGivesTheVersionTheFileAndTheKeys() {
+        const QString path = makeCampaign(*folder, {{QStringLiteral("Aria"), 1, {}}});
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QString said;
+        const int dialogs = DialogGuard::instance().expectMessageBox(
+            [&said](QMessageBox *box) { said = box->text(); },
+            [&window] { child<QAction>(&window, "actionAbout")->trigger(); });
+        QCOMPARE(dialogs, 1);
+        QVERIFY2(said.contains("Brackenfold " BRACKENFOLD_VERSION), qPrintable(said));
+        QVERIFY2(said.contains(QDir::toNativeSeparators(path)), qPrintable(said));
+        // Each action's keys, the platform's own among them, beside what it does.
+        for (const char *keys :
+             {"Ctrl\\+Z[^<]*</td><td>Undo<", "Ctrl\\+Shift\\+Z[^<]*</td><td>Redo<",
+              "Ctrl\\+U</td><td>Level Up<", "F2</td><td>Rename<",
+              "Enter</td><td>Press the focused button"}) {
+            QVERIFY2(said.contains(QRegularExpression(QString::fromLatin1(keys))),
+                     qPrintable(QString::fromLatin1(keys) + " is not in: " + said));
+        }
+    }
+
     void windowRemembersItsSizeAndSplitters() {
         const QString path = makeCampaign(*folder, {{QStringLiteral("Aria"), 1, {}}});
         QList<int> sizes;
