@@ -11,8 +11,11 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QSocketNotifier>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFocusRect>
+#include <QStyleOptionFrame>
 #include <QStyleOptionSlider>
+#include <QStyleOptionSpinBox>
 #include <QStyleOptionTab>
 
 #include <array>
@@ -41,6 +44,10 @@ public:
                        const QWidget *widget) const override {
         if (element != PE_FrameFocusRect) {
             QProxyStyle::drawPrimitive(element, option, painter, widget);
+            // Fusion shows a field's focus only by a tint of its frame.
+            const auto *field = qstyleoption_cast<const QStyleOptionFrame *>(option);
+            if (element == PE_PanelLineEdit && field && field->lineWidth > 0)
+                drawFieldFocus(option, painter, widget);
             return;
         }
         if (!(option->state & State_KeyboardFocusChange))
@@ -75,6 +82,8 @@ public:
             QStyleOptionFocusRect focus;
             focus.QStyleOption::operator=(*tab);
             focus.rect = tab->rect.adjusted(3, 3, -3, -3);
+            // On the tab's own face, which Fusion draws in the button colour, not the window's.
+            focus.backgroundColor = tab->palette.color(QPalette::Button);
             proxy()->drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
             return;
         }
@@ -98,6 +107,13 @@ public:
     // always start from the outline colour.
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
                             QPainter *painter, const QWidget *widget) const override {
+        // Fusion shows a spin box's and a combo box's focus only by a tint of the frame, as a
+        // field's.
+        if (control == CC_SpinBox || control == CC_ComboBox) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            drawFieldFocus(option, painter, widget);
+            return;
+        }
         const auto *slider = qstyleoption_cast<const QStyleOptionSlider *>(option);
         if (control == CC_Slider && slider && (slider->subControls & SC_SliderGroove) &&
             (slider->subControls & SC_SliderTickmarks)) {
@@ -115,6 +131,26 @@ public:
     }
 
 private:
+    // The focus frame just inside a field's frame, two pixels deep so that it stands out from
+    // the frame's own shading as well as from the face: on the face of the field's colour or
+    // the button's (a spin box has both) that it stands out from less.
+    void drawFieldFocus(const QStyleOption *option, QPainter *painter,
+                        const QWidget *widget) const {
+        if (!(option->state & State_HasFocus) || !(option->state & State_KeyboardFocusChange))
+            return;
+        const QColor highlight = option->palette.color(QPalette::Highlight);
+        const QColor base = option->palette.color(QPalette::Base);
+        const QColor button = option->palette.color(QPalette::Button);
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(*option);
+        focus.backgroundColor =
+            contrastRatio(highlight, base) < contrastRatio(highlight, button) ? base : button;
+        for (const int inset : {1, 2}) {
+            focus.rect = option->rect.adjusted(inset, inset, -inset, -inset);
+            proxy()->drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+        }
+    }
+
     // Fusion shows a slider's focus only by a tint of its handle's outline.
     void drawSliderFocus(const QStyleOptionSlider *slider, QPainter *painter,
                          const QWidget *widget) const {

@@ -4,9 +4,11 @@
 #include "lists.h"
 #include "texts.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QSpinBox>
 #include <QToolButton>
@@ -16,25 +18,45 @@
 using ledger::readyText;
 using ledger::xpText;
 
+namespace {
+
+// The preview's level, XP, withheld XP and new total, between the name and what comes then.
+bool isNumberColumn(int column) {
+    return column > 0 && column < 5;
+}
+
+} // namespace
+
 AwardComposer::AwardComposer(QWidget *parent)
     : QWidget(parent) {
     setupUi(this);
     previewTable->verticalHeader()->setDefaultSectionSize(previewTable->fontMetrics().height() + 8);
     previewTable->horizontalHeader()->setStretchLastSection(true);
+    // The headers aligned as their columns: the numbers to the right, the words to the left.
+    for (int column = 0; column < previewTable->columnCount(); ++column) {
+        previewTable->horizontalHeaderItem(column)->setTextAlignment(
+            (isNumberColumn(column) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
     fitPreview();
     connect(addGroupButton, &QPushButton::clicked, this, [this] {
-        const Row row = addRow({1, 1}, 1);
+        const Row row = addRow({}, 1);
         row.challengeRating->setFocus();
-        Q_EMIT changed();
+        edited();
     });
-    connect(sharersList, &QListWidget::itemChanged, this, &AwardComposer::changed);
+    connect(sharersList, &QListWidget::itemChanged, this, &AwardComposer::edited);
     connect(recordButton, &QPushButton::clicked, this, &AwardComposer::recordRequested);
-    addRow({1, 1}, 1);
-    recordButton->setEnabled(false);
+    addRow({}, 1);
+    showNoEncounter();
 }
 
-void AwardComposer::fillChallengeRatings(QComboBox *box,
-                                         const award::ChallengeRating &selected) const {
+void AwardComposer::edited() {
+    // What was last recorded is said until the next encounter is begun.
+    recorded_.clear();
+    Q_EMIT changed();
+}
+
+void AwardComposer::fillChallengeRatings(
+    QComboBox *box, const std::optional<award::ChallengeRating> &selected) const {
     const QSignalBlocker blocker(box);
     // The rules' own ratings, lowest first: the fractions from the smallest up, then whole.
     QStringList texts = award::fractionTexts(rules_);
@@ -44,24 +66,25 @@ void AwardComposer::fillChallengeRatings(QComboBox *box,
     // One insertion for the list, not one for each rating.
     box->clear();
     box->addItems(texts);
-    const int index = box->findText(award::challengeRatingText(selected));
-    box->setCurrentIndex(index >= 0 ? index : box->findText(QStringLiteral("1")));
+    box->setPlaceholderText(QStringLiteral("choose"));
+    box->setCurrentIndex(selected ? box->findText(award::challengeRatingText(*selected)) : -1);
 }
 
-AwardComposer::Row AwardComposer::addRow(const award::ChallengeRating &challengeRating, int count) {
+AwardComposer::Row
+AwardComposer::addRow(const std::optional<award::ChallengeRating> &challengeRating, int count) {
     Row row;
     row.widget = new QWidget(groupRows);
     auto *layout = new QHBoxLayout(row.widget);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The words beside the boxes are no labels of theirs for a screen reader, which would say
+    // them as well as the boxes' own names (see renumberRows).
     auto *countText = new QLabel(QStringLiteral("Creatures"), row.widget);
     row.count = new QSpinBox(row.widget);
     row.count->setRange(1, award::mostCreatures);
     row.count->setValue(count);
-    countText->setBuddy(row.count);
     auto *ratingText = new QLabel(QStringLiteral("of CR"), row.widget);
     row.challengeRating = new QComboBox(row.widget);
     fillChallengeRatings(row.challengeRating, challengeRating);
-    ratingText->setBuddy(row.challengeRating);
     auto *remove = new QToolButton(row.widget);
     remove->setText(QStringLiteral("Remove"));
     layout->addWidget(countText);
@@ -75,12 +98,12 @@ AwardComposer::Row AwardComposer::addRow(const award::ChallengeRating &challenge
     rows.append(row);
     renumberRows();
 
-    connect(row.count, &QSpinBox::valueChanged, this, &AwardComposer::changed);
-    connect(row.challengeRating, &QComboBox::currentIndexChanged, this, &AwardComposer::changed);
+    connect(row.count, &QSpinBox::valueChanged, this, &AwardComposer::edited);
+    connect(row.challengeRating, &QComboBox::currentIndexChanged, this, &AwardComposer::edited);
     QWidget *widget = row.widget;
     connect(remove, &QToolButton::clicked, this, [this, widget] {
         removeRow(widget);
-        Q_EMIT changed();
+        edited();
     });
     return row;
 }
@@ -113,6 +136,26 @@ void AwardComposer::renumberRows() {
         remove->setToolTip(remove->accessibleName());
         remove->setEnabled(rows.size() > 1);
     }
+    orderTabs();
+}
+
+void AwardComposer::orderTabs() {
+    // Tab goes in reading order: each group's count, Challenge Rating and Remove, then the
+    // rest. A group added later would otherwise come last in the window, after the log.
+    QList<QWidget *> chain;
+    for (const Row &row : std::as_const(rows))
+        chain << row.count << row.challengeRating << row.widget->findChild<QToolButton *>();
+    chain << addGroupButton << sharersList << noteEdit << previewTable << recordButton;
+    // The block goes where it stands in the window: after the control before it that is not
+    // the composer's own, the tab bar of the window's composers.
+    QWidget *before = addGroupButton->previousInFocusChain();
+    while (before != addGroupButton &&
+           (isAncestorOf(before) || !(before->focusPolicy() & Qt::TabFocus)))
+        before = before->previousInFocusChain();
+    if (before != addGroupButton)
+        setTabOrder(before, chain.first());
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 }
 
 void AwardComposer::setRules(award::Rules rules) {
@@ -120,9 +163,8 @@ void AwardComposer::setRules(award::Rules rules) {
         return;
     rules_ = rules;
     for (const Row &row : std::as_const(rows)) {
-        const auto selected =
-            award::challengeRatingFromText(row.challengeRating->currentText(), rules);
-        fillChallengeRatings(row.challengeRating, selected.value_or(award::ChallengeRating{}));
+        fillChallengeRatings(row.challengeRating, award::challengeRatingFromText(
+                                                      row.challengeRating->currentText(), rules));
     }
     Q_EMIT changed();
 }
@@ -132,25 +174,54 @@ void AwardComposer::setParty(const QList<ledger::Character> &characters) {
     Q_EMIT changed();
 }
 
-void AwardComposer::compose(const award::Group &group) {
-    {
-        const QSignalBlocker blocker(this);
-        while (rows.size() > 1) {
-            QWidget *widget = rows.takeLast().widget;
-            widget->hide();
-            widget->deleteLater();
-        }
-        const Row &row = rows.first();
-        fillChallengeRatings(row.challengeRating, group.challengeRating);
-        const QSignalBlocker countBlocker(row.count);
-        row.count->setValue(group.count);
-        renumberRows();
-        const QSignalBlocker sharersBlocker(sharersList);
-        for (int i = 0; i < sharersList->count(); ++i)
-            sharersList->item(i)->setCheckState(Qt::Checked);
-        noteEdit->clear();
+void AwardComposer::reset(const std::optional<award::Group> &group) {
+    while (rows.size() > 1) {
+        QWidget *widget = rows.takeLast().widget;
+        widget->hide();
+        widget->deleteLater();
     }
-    Q_EMIT changed();
+    const Row &row = rows.first();
+    fillChallengeRatings(row.challengeRating,
+                         group ? std::optional(group->challengeRating) : std::nullopt);
+    const QSignalBlocker countBlocker(row.count);
+    row.count->setValue(group ? group->count : 1);
+    renumberRows();
+    const QSignalBlocker noteBlocker(noteEdit);
+    noteEdit->clear();
+}
+
+void AwardComposer::compose(const award::Group &group) {
+    reset(group);
+    const QSignalBlocker sharersBlocker(sharersList);
+    for (int i = 0; i < sharersList->count(); ++i)
+        sharersList->item(i)->setCheckState(Qt::Checked);
+    edited();
+}
+
+void AwardComposer::recorded(qint64 entry) {
+    // Record Award cannot be pressed again for the same fight: the focus goes to where the
+    // next encounter begins before the button is disabled.
+    if (recordButton->hasFocus())
+        rows.first().challengeRating->setFocus();
+    reset({});
+    recorded_ = QStringLiteral("Recorded as entry %1").arg(entry);
+    showNoEncounter();
+}
+
+bool AwardComposer::hasEncounter() const {
+    return std::all_of(rows.cbegin(), rows.cend(),
+                       [](const Row &row) { return row.challengeRating->currentIndex() >= 0; });
+}
+
+void AwardComposer::showNoEncounter() {
+    previewTable->setRowCount(0);
+    outcomeLabel->setText(recorded_.isEmpty()
+                              ? QStringLiteral("Choose the Challenge Rating of each group of "
+                                               "creatures to see what the award gives")
+                              : recorded_);
+    summary_.clear();
+    hasOutcome = false;
+    recordButton->setEnabled(false);
 }
 
 ledger::AwardRequest AwardComposer::request() const {
@@ -172,6 +243,27 @@ void AwardComposer::changeEvent(QEvent *event) {
         fitPreview();
 }
 
+void AwardComposer::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    // The groups made before the composer was placed in its window take their place in it.
+    orderTabs();
+}
+
+void AwardComposer::keyPressEvent(QKeyEvent *event) {
+    // Enter comes here from a control that has no use for it: a button that does not take it
+    // itself is pressed, as Space presses it, and from any other the award is recorded when
+    // the preview allows it.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier))
+        return QWidget::keyPressEvent(event);
+    if (auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        button && isAncestorOf(button))
+        return button->click();
+    if (recordButton->isEnabled())
+        return recordButton->click();
+    QWidget::keyPressEvent(event);
+}
+
 void AwardComposer::fitPreview() {
     // The last column stretches to fill the table but, under a narrow window, would be
     // squeezed past its texts unless the table keeps the width of every column whole; a
@@ -188,7 +280,7 @@ void AwardComposer::showOutcome(const ledger::Outcome &outcome) {
                                 xpText(share.total), readyText(share.readyFor)};
         for (int column = 0; column < cells.size(); ++column) {
             auto *item = new QTableWidgetItem(cells[column]);
-            if (column > 0 && column < 5)
+            if (isNumberColumn(column))
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             previewTable->setItem(row, column, item);
         }
@@ -237,11 +329,6 @@ void AwardComposer::showProblem(const QString &problem) {
 void AwardComposer::setRecordingAllowed(bool allowed) {
     recordingAllowed = allowed;
     recordButton->setEnabled(allowed && hasOutcome);
-}
-
-void AwardComposer::clearNote() {
-    const QSignalBlocker blocker(noteEdit);
-    noteEdit->clear();
 }
 
 QString AwardComposer::summary() const {

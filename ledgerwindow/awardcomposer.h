@@ -7,6 +7,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <optional>
+
 class QComboBox;
 class QSpinBox;
 
@@ -25,14 +27,20 @@ public:
     void setParty(const QList<ledger::Character> &characters);
     // One group of creatures, the whole party sharing, ready to check and record.
     void compose(const award::Group &group);
+    // The award written as the entry of that number: a new encounter is begun, with no
+    // creature chosen, and the composer says where the last one went.
+    void recorded(qint64 entry);
+    // Whether every group has its Challenge Rating: an award to preview. A composer starts,
+    // and starts again after recording, without one.
+    bool hasEncounter() const;
+    // No encounter: the preview empty, and what to do, or what was recorded, said instead.
+    void showNoEncounter();
 
     ledger::AwardRequest request() const;
     void showOutcome(const ledger::Outcome &outcome);
     // Why the award cannot be recorded as it stands.
     void showProblem(const QString &problem);
     void setRecordingAllowed(bool allowed);
-    // After recording: the note is cleared for the next encounter.
-    void clearNote();
     // The award as the preview shows it, one line for the group's chat; empty without one.
     QString summary() const;
 
@@ -52,6 +60,8 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     struct Row {
@@ -60,15 +70,23 @@ private:
         QSpinBox *count = nullptr;
     };
 
-    Row addRow(const award::ChallengeRating &challengeRating, int count);
+    Row addRow(const std::optional<award::ChallengeRating> &challengeRating, int count);
+    // One group, with the creatures given or none chosen, and no note.
+    void reset(const std::optional<award::Group> &group);
+    // A change of the user's: the request and its preview are out of date.
+    void edited();
     void removeRow(QWidget *row);
     void renumberRows();
+    void orderTabs();
     void fitPreview();
-    void fillChallengeRatings(QComboBox *box, const award::ChallengeRating &selected) const;
+    void fillChallengeRatings(QComboBox *box,
+                              const std::optional<award::ChallengeRating> &selected) const;
 
     award::Rules rules_ = award::Rules::D20;
     QList<Row> rows;
     bool hasOutcome = false;
     bool recordingAllowed = true;
     QString summary_;
+    // "Recorded as entry 23", until the next encounter is begun.
+    QString recorded_;
 };

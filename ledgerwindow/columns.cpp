@@ -25,7 +25,9 @@ int fitColumns(QTableView *view) {
 }
 
 QVariant columnHeader(const QAbstractTableModel *model, std::span<const char *const> titles,
-                      int section, Qt::Orientation orientation, int role) {
+                      int section, Qt::Orientation orientation, int role, Qt::Alignment alignment) {
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(alignment | Qt::AlignVCenter);
     if (orientation == Qt::Horizontal &&
         (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) && section >= 0 &&
         std::size_t(section) < titles.size())

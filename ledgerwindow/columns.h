@@ -14,6 +14,7 @@ class QTableView;
 int fitColumns(QTableView *view);
 
 // A table model's horizontal header: the title of each column, for the header to show and a
-// screen reader to say; the model's base class answers for the rows and every other role.
+// screen reader to say, aligned as the column's cells are; the model's base class answers for
+// the rows and every other role.
 QVariant columnHeader(const QAbstractTableModel *model, std::span<const char *const> titles,
-                      int section, Qt::Orientation orientation, int role);
+                      int section, Qt::Orientation orientation, int role, Qt::Alignment alignment);

@@ -75,6 +75,10 @@ void GrantComposer::setRecordingAllowed(bool allowed) {
 }
 
 void GrantComposer::clear() {
+    // Give XP waits for the next grant's reason: the focus goes back to the grant's first
+    // field rather than out of the form when the button is disabled.
+    if (grantButton->hasFocus())
+        xpSpin->setFocus();
     const QSignalBlocker spinBlocker(xpSpin);
     const QSignalBlocker reasonBlocker(reasonEdit);
     xpSpin->setValue(0);

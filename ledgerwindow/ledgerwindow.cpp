@@ -1,39 +1,46 @@
 #include "ledgerwindow.h"
 
+#include "accessiblechoice.h"
 #include "announcer.h"
 #include "columns.h"
 #include "contrast.h"
 #include "lists.h"
 #include "logmodel.h"
+#include "partydelegate.h"
 #include "partymodel.h"
 #include "texts.h"
 #include "ui_addcharacterdialog.h"
 #include "ui_settingsdialog.h"
 
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFocusFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QProxyStyle>
 #include <QSaveFile>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
-#include <QStyledItemDelegate>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 
 constexpr int mostRecentFiles = 8;
+
+QString waitingMessage() {
+    return QStringLiteral("Waiting for another program to finish with the campaign…");
+}
 
 QString recentFilesKey() {
     return QStringLiteral("recentFiles");
@@ -49,41 +56,6 @@ public:
     }
 };
 
-// Names keep the ledger's length; a level only goes one up from where it is.
-class PartyDelegate : public QStyledItemDelegate {
-public:
-    explicit PartyDelegate(QObject *parent)
-        : QStyledItemDelegate(parent) {}
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                          const QModelIndex &index) const override {
-        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto *line = qobject_cast<QLineEdit *>(editor))
-            line->setMaxLength(ledger::longestName);
-        if (auto *spin = qobject_cast<QSpinBox *>(editor)) {
-            const int level = index.data(Qt::EditRole).toInt();
-            spin->setRange(level, std::min(level + 1, award::highestLevel));
-            spin->setAccessibleName(QStringLiteral("Level"));
-        }
-        return editor;
-    }
-};
-
-// The style's own, but with the focus ring drawn above the other widgets, as the macOS
-// style has it: a ring drawn among them is cut off by the box or tab widget the control
-// sits in, where the control meets its edge.
-class RingAboveStyle : public QProxyStyle {
-public:
-    explicit RingAboveStyle(QObject *owner) { setParent(owner); }
-
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returned) const override {
-        if (hint == SH_FocusFrame_AboveWidget)
-            return 1;
-        return QProxyStyle::styleHint(hint, option, widget, returned);
-    }
-};
-
 QString campaignName(const QString &path) {
     return QFileInfo(path).completeBaseName();
 }
@@ -92,7 +64,20 @@ QString campaignName(const QString &path) {
 
 LedgerWindow::LedgerWindow(QWidget *parent)
     : QMainWindow(parent) {
+    // Before the controls it names exist.
+    static const bool choicesNamed = [] {
+        QAccessible::installFactory(accessibleChoice);
+        return true;
+    }();
+    Q_UNUSED(choicesNamed);
     setupUi(this);
+    upperSplitter->handle(1)->setAccessibleName(
+        QStringLiteral("Divider between the party and the composers"));
+    mainSplitter->handle(1)->setAccessibleName(QStringLiteral("Divider above the log"));
+    // The tabs alone take the focus: with them as its proxy, the tab widget would say that it
+    // has the focus too.
+    composerTabs->setFocusProxy(nullptr);
+    composerTabs->setFocusPolicy(Qt::NoFocus);
     // Menus are windows of their own, which take the application's palette unless told to
     // take the window's, the highlight that reads among it.
     for (QMenu *menu : findChildren<QMenu *>())
@@ -106,33 +91,19 @@ LedgerWindow::LedgerWindow(QWidget *parent)
     logView->setModel(logModel_);
     for (QTableView *view : {partyView, departedView})
         view->setItemDelegate(new PartyDelegate(view));
+    fitRows();
     fitPartyColumns();
-    // Rows as high as their text needs, not the style's roomier default.
-    for (QTableView *view : {partyView, departedView, logView})
-        view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 8);
     logView->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    upperSplitter->setSizes({600, 500});
+    // The party at the width its table needs, the composers with the rest of the room.
+    upperSplitter->setStretchFactor(0, 0);
+    upperSplitter->setStretchFactor(1, 1);
+    upperSplitter->setSizes({0, 1});
     mainSplitter->setSizes({450, 230});
     announcer_ = new Announcer(this);
     readOnlyLabel_ = new QLabel(this);
     ledgerStatusBar->addPermanentWidget(readOnlyLabel_);
     readOnlyLabel_->hide();
-    // The style marks a focused button, field, box or tab by no more than a tint of its edge
-    // or a dotted line, which hardly stands out on any palette; Qt's focus frame rings it in
-    // the text colour instead. A table shows its focus on its current cell.
-    focusRing_ = new QFocusFrame(this);
-    focusRing_->setStyle(new RingAboveStyle(focusRing_));
-    focusRingWatch_ =
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-            // A spin box's field takes the focus for it; the ring goes round the whole box.
-            if (now && (qobject_cast<QAbstractSpinBox *>(now->parentWidget()) ||
-                        qobject_cast<QComboBox *>(now->parentWidget())))
-                now = now->parentWidget();
-            const bool ringed = now && isAncestorOf(now) && !qobject_cast<QAbstractItemView *>(now);
-            focusRing_->setWidget(ringed ? now : nullptr);
-        });
-    watch_ = new QTimer(this);
-    watch_->setInterval(watchMilliseconds);
+    campaignThread_ = new CampaignThread(this);
     previewTimer_ = new QTimer(this);
     previewTimer_->setSingleShot(true);
     previewTimer_->setInterval(0);
@@ -140,16 +111,13 @@ LedgerWindow::LedgerWindow(QWidget *parent)
     grantPreviewTimer_->setSingleShot(true);
     grantPreviewTimer_->setInterval(0);
     bindActions();
+    bindCampaignThread();
     readWindowSettings();
     fillRecentMenu();
     updateActions();
 }
 
-LedgerWindow::~LedgerWindow() {
-    // The focus moves while the base class deletes the children, when this is no longer a
-    // LedgerWindow; the connection's own end, at QObject's destructor, would come too late.
-    disconnect(focusRingWatch_);
-}
+LedgerWindow::~LedgerWindow() = default;
 
 void LedgerWindow::bindActions() {
     actionNew->setShortcuts(QKeySequence::New);
@@ -181,7 +149,8 @@ void LedgerWindow::bindActions() {
     connect(actionCopy, &QAction::triggered, this, [this] {
         const QString text = copyText();
         if (text.isEmpty())
-            return tell(QStringLiteral("Nothing to copy: choose a log entry or compose an award"));
+            return tell(QStringLiteral(
+                "Nothing to copy: choose a character or a log entry, or compose an award"));
         QGuiApplication::clipboard()->setText(text);
         tell(QStringLiteral("Copied: %1").arg(text));
     });
@@ -214,21 +183,95 @@ void LedgerWindow::bindActions() {
     connect(grantComposer, &GrantComposer::changed, this, &LedgerWindow::schedulePreviews);
     connect(composerTabs, &QTabWidget::currentChanged, this, &LedgerWindow::schedulePreviews);
     connect(grantComposer, &GrantComposer::grantRequested, this, &LedgerWindow::giveGrant);
-    connect(watch_, &QTimer::timeout, this, &LedgerWindow::checkForChanges);
     for (QTableView *view : {partyView, departedView}) {
         connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
                 &LedgerWindow::updateActions);
     }
 }
 
+void LedgerWindow::bindCampaignThread() {
+    connect(campaignThread_, &CampaignThread::readingArrived, this, &LedgerWindow::showReading);
+    connect(campaignThread_, &CampaignThread::changedElsewhere, this,
+            [this](const CampaignReading &reading) {
+                showReading(reading);
+                const QStringList ready = newlyReady();
+                tell(QStringLiteral("The campaign was changed by another program") +
+                     (ready.isEmpty() ? QString()
+                                      : QStringLiteral(". ") + ready.join(QStringLiteral(". "))));
+            });
+    connect(campaignThread_, &CampaignThread::readingFailed, this, &LedgerWindow::failed);
+    connect(campaignThread_, &CampaignThread::openFailed, this, &LedgerWindow::failed);
+    connect(campaignThread_, &CampaignThread::done, this,
+            [this](quint64 ticket, const JobDone &done) {
+                const Asked asked = asked_.take(ticket);
+                if (asked.anyway)
+                    asked.anyway();
+                if (asked.then)
+                    asked.then(done);
+                if (asked.change)
+                    changed(done.message);
+                else
+                    tell(done.message);
+            });
+    connect(campaignThread_, &CampaignThread::refused, this,
+            [this](quint64 ticket, const QString &problem) {
+                const Asked asked = asked_.take(ticket);
+                if (asked.anyway)
+                    asked.anyway();
+                failed(problem);
+            });
+    connect(campaignThread_, &CampaignThread::awardPreviewed, this,
+            [this](const ledger::Outcome &outcome) {
+                awardPreviewAsked_ = false;
+                if (awardPreviewStale_)
+                    return updatePreview();
+                awardComposer->showOutcome(outcome);
+                if (std::exchange(focusRecordOnPreview_, false) &&
+                    awardComposer->recordAwardButton()->isEnabled())
+                    awardComposer->recordAwardButton()->setFocus();
+            });
+    connect(campaignThread_, &CampaignThread::awardRefused, this, [this](const QString &problem) {
+        awardPreviewAsked_ = false;
+        if (awardPreviewStale_)
+            return updatePreview();
+        focusRecordOnPreview_ = false;
+        awardComposer->showProblem(problem);
+    });
+    connect(campaignThread_, &CampaignThread::grantPreviewed, this,
+            [this](const ledger::Outcome &outcome) {
+                grantPreviewAsked_ = false;
+                if (grantPreviewStale_)
+                    return updateGrantPreview();
+                grantComposer->showOutcome(outcome);
+            });
+    connect(campaignThread_, &CampaignThread::grantRefused, this, [this](const QString &problem) {
+        grantPreviewAsked_ = false;
+        if (grantPreviewStale_)
+            return updateGrantPreview();
+        grantComposer->showProblem(problem);
+    });
+    connect(logModel_, &LogModel::olderEntriesWanted, campaignThread_,
+            &CampaignThread::readOlderEntries);
+    connect(campaignThread_, &CampaignThread::olderEntriesRead, logModel_,
+            &LogModel::addOlderEntries);
+    connect(campaignThread_, &CampaignThread::waiting, this, [this] { tell(waitingMessage()); });
+    connect(campaignThread_, &CampaignThread::waitingOver, this, [this] {
+        if (ledgerStatusBar->currentMessage() == waitingMessage())
+            ledgerStatusBar->clearMessage();
+    });
+}
+
 bool LedgerWindow::openCampaign(const QString &path) {
-    std::unique_ptr<ledger::Campaign> opened;
+    // The first frame is read here and now, which takes a moment when no other program holds
+    // the file; everything after it is read and written on the campaign's thread.
+    CampaignReading reading;
     try {
-        opened = std::make_unique<ledger::Campaign>(path);
+        const ledger::Campaign opened(path);
+        reading = CampaignReading::of(opened, logModel_->pageSize());
     } catch (const ledger::Error &error) {
         problem_ = error.message();
         failed(problem_);
-        if (!campaign_)
+        if (!open_)
             campaignLabel->setText(problem_);
         if (isVisible())
             QMessageBox::warning(this, QStringLiteral("Party ledger"), problem_);
@@ -236,13 +279,21 @@ bool LedgerWindow::openCampaign(const QString &path) {
         return false;
     }
     problem_.clear();
-    campaign_ = std::move(opened);
+    open_ = true;
+    path_ = path;
+    // Whatever was asked of the campaign shown before is no longer this one's to answer.
+    for (const Asked &asked : std::as_const(asked_)) {
+        if (asked.anyway)
+            asked.anyway();
+    }
+    asked_.clear();
+    awardPreviewAsked_ = grantPreviewAsked_ = false;
+    campaignThread_->open(path, reading.newestEntries.size(), reading.entryCount);
     // The campaign as it is now; no one is announced ready for what they already were.
     ready_.clear();
-    logModel_->setCampaign(campaign_.get());
-    refresh(false);
-    // The previews in the window's first frame, rather than a frame later: the timers
-    // only gather bursts of changes, and there is none yet.
+    showReading(reading);
+    // The previews asked for at once: the timers only gather bursts of changes, and there is
+    // none yet.
     previewTimer_->stop();
     updatePreview();
     if (grantPreviewTimer_->isActive()) {
@@ -265,51 +316,109 @@ bool LedgerWindow::openCampaign(const QString &path) {
     }
     newlyReady();
     setWindowTitle(QStringLiteral("Party ledger — %1").arg(campaignName(path)));
-    campaignLabel->setText(QStringLiteral("Campaign file: %1").arg(QDir::toNativeSeparators(path)));
-    if (campaign_->isReadOnly()) {
+
+    if (readOnly_) {
         readOnlyLabel_->setText(QStringLiteral("Read-only: this file cannot be written"));
         readOnlyLabel_->show();
         setWindowTitle(windowTitle() + QStringLiteral(" (read-only)"));
         tell(QStringLiteral("%1 opened read-only: the file cannot be written, so nothing can "
                             "be recorded")
                  .arg(QDir::toNativeSeparators(path)));
+    } else if (!exists_) {
+        readOnlyLabel_->hide();
+        // Nothing is made here, not even its folder: the first change makes the campaign.
+        tell(QStringLiteral("%1 does not exist yet: the first change will create it")
+                 .arg(QDir::toNativeSeparators(path)));
     } else {
         readOnlyLabel_->hide();
         ledgerStatusBar->clearMessage();
     }
     rememberRecent(path);
-    watch_->start();
     updateActions();
     return true;
 }
 
-void LedgerWindow::refresh(bool log) {
-    if (!campaign_)
-        return;
-    const QList<ledger::Character> characters = campaign_->characters();
-    const ledger::Settings settings = campaign_->settings();
-    partyModel_->setCharacters(characters);
-    departedModel_->setCharacters(characters);
+void LedgerWindow::showReading(const CampaignReading &reading) {
+    exists_ = reading.exists;
+    campaignLabel->setText(
+        QStringLiteral("Campaign file: %1%2")
+            .arg(QDir::toNativeSeparators(path_),
+                 exists_ ? QString() : QStringLiteral(" (made by the first change)")));
+    readOnly_ = reading.readOnly;
+    settings_ = reading.settings;
+    partyModel_->setCharacters(reading.characters, settings_.advancement());
+    departedModel_->setCharacters(reading.characters, settings_.advancement());
     fitPartyColumns();
-    awardComposer->setRules(settings.rules);
-    grantComposer->setRules(settings.rules);
-    awardComposer->setParty(characters);
-    grantComposer->setParty(characters);
-    if (log)
-        logModel_->reload();
+    awardComposer->setRules(settings_.rules);
+    grantComposer->setRules(settings_.rules);
+    awardComposer->setParty(reading.characters);
+    grantComposer->setParty(reading.characters);
+    showLog(reading);
     schedulePreviews();
     updateActions();
 }
 
+void LedgerWindow::showLog(const CampaignReading &reading) {
+    // The entry at the top of the view stays in its place as entries are added above it,
+    // unless the view is at the top, where the newest come into sight.
+    const int top = logView->rowAt(0);
+    const ledger::Entry *shown = top > 0 ? logModel_->entryAt(top) : nullptr;
+    const qint64 number = shown ? shown->number : 0;
+    const int offset = shown ? logView->rowViewportPosition(top) : 0;
+    logModel_->setEntries(reading.entryCount, reading.newestEntries);
+    const int row = number ? logModel_->rowOf(number) : -1;
+    if (row < 0 || row == top)
+        return;
+    QScrollBar *bar = logView->verticalScrollBar();
+    if (logView->verticalScrollMode() == QAbstractItemView::ScrollPerItem)
+        bar->setValue(row);
+    else
+        bar->setValue(logView->verticalHeader()->sectionPosition(row) - offset);
+}
+
+bool LedgerWindow::isBusy() const {
+    return campaignThread_->pending() > 0 || previewTimer_->isActive() ||
+           grantPreviewTimer_->isActive();
+}
+
+void LedgerWindow::setWaitingNotice(std::chrono::milliseconds after) {
+    campaignThread_->setWaitingNotice(after);
+}
+
+void LedgerWindow::fitRows() {
+    // Rows as high as their text needs, not the style's roomier default; the party's with room
+    // for the bar under the numbers.
+    for (QTableView *view : {partyView, departedView, logView}) {
+        view->verticalHeader()->setDefaultSectionSize(
+            view->fontMetrics().height() + 8 + (view == logView ? 0 : PartyDelegate::barRoom));
+    }
+}
+
 void LedgerWindow::fitPartyColumns() {
-    fitColumns(partyView);
-    fitColumns(departedView);
+    // The party's table gets its room first, every column whole and the ready marker with
+    // them; the composers take what is left, and scroll when it is not enough.
+    const int wanted = std::max(fitColumns(partyView), fitColumns(departedView));
+    partyPane->setMinimumWidth(wanted + partyLayout->contentsMargins().left() +
+                               partyLayout->contentsMargins().right());
+    // Those who have left take the height of their rows, and none when there are none.
+    const bool departed = departedModel_->rowCount() > 0;
+    departedLabel->setVisible(departed);
+    departedView->setVisible(departed);
+    const int height = 2 * departedView->frameWidth() +
+                       departedView->horizontalHeader()->sizeHint().height() +
+                       departedView->verticalHeader()->length();
+    departedView->setMaximumHeight(height);
+    departedView->setMinimumHeight(
+        std::min(height, height - departedView->verticalHeader()->length() +
+                             departedView->verticalHeader()->defaultSectionSize()));
 }
 
 void LedgerWindow::changeEvent(QEvent *event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        fitRows();
         fitPartyColumns();
+    }
     if (event->type() == QEvent::ApplicationPaletteChange)
         followPalette();
 }
@@ -325,35 +434,42 @@ void LedgerWindow::followPalette() {
 void LedgerWindow::schedulePreviews() {
     previewTimer_->start();
     // A grant is previewed only while it is shown.
-    if (composerTabs->currentWidget() == grantComposer)
+    if (composerTabs->currentWidget() == grantPage)
         grantPreviewTimer_->start();
 }
 
 void LedgerWindow::updatePreview() {
-    if (!campaign_)
+    if (!open_)
         return awardComposer->showProblem(QStringLiteral("No campaign is open"));
-    try {
-        awardComposer->showOutcome(campaign_->previewAward(awardComposer->request()));
-    } catch (const ledger::Error &error) {
-        awardComposer->showProblem(error.message());
-    }
+    // One at a time: the composer may change faster than a file that another program holds
+    // can answer.
+    awardPreviewStale_ = awardPreviewAsked_;
+    if (!awardComposer->hasEncounter())
+        return awardComposer->showNoEncounter();
+    if (awardPreviewAsked_)
+        return;
+    awardPreviewAsked_ = true;
+    campaignThread_->previewAward(awardComposer->request());
 }
 
 void LedgerWindow::updateGrantPreview() {
-    if (!campaign_)
+    if (!open_)
         return grantComposer->showProblem(QStringLiteral("No campaign is open"));
-    try {
-        grantComposer->showOutcome(campaign_->previewGrant(grantComposer->request()));
-    } catch (const ledger::Error &error) {
-        grantComposer->showProblem(error.message());
-    }
+    grantPreviewStale_ = grantPreviewAsked_;
+    if (grantPreviewAsked_)
+        return;
+    grantPreviewAsked_ = true;
+    campaignThread_->previewGrant(grantComposer->request());
 }
 
 void LedgerWindow::updateActions() {
-    const bool open = campaign_ != nullptr;
-    const bool writable = open && !campaign_->isReadOnly();
-    for (QAction *action : {actionUndo, actionRedo, actionAddCharacter, actionSettings})
+    const bool open = open_;
+    const bool writable = open && !readOnly_;
+    for (QAction *action : {actionAddCharacter, actionSettings})
         action->setEnabled(writable);
+    // A campaign not yet created has nothing to undo or redo.
+    for (QAction *action : {actionUndo, actionRedo})
+        action->setEnabled(writable && exists_);
     actionExport->setEnabled(open);
     bool inParty = false;
     const bool chosen = !chosenCharacter(&inParty).isEmpty();
@@ -383,22 +499,6 @@ QString LedgerWindow::chosenCharacter(bool *inParty) const {
     return character ? character->name : QString();
 }
 
-void LedgerWindow::checkForChanges() {
-    if (!campaign_)
-        return;
-    try {
-        if (!campaign_->changedElsewhere())
-            return;
-        refresh();
-        const QStringList ready = newlyReady();
-        tell(QStringLiteral("The campaign was changed by another program") +
-             (ready.isEmpty() ? QString()
-                              : QStringLiteral(". ") + ready.join(QStringLiteral(". "))));
-    } catch (const ledger::Error &error) {
-        failed(error.message());
-    }
-}
-
 QStringList LedgerWindow::newlyReady() {
     QStringList notices;
     QHash<QString, int> ready;
@@ -417,7 +517,6 @@ QStringList LedgerWindow::newlyReady() {
 }
 
 void LedgerWindow::changed(const QString &message) {
-    refresh();
     QStringList parts{message};
     parts.append(newlyReady());
     tell(parts.join(QStringLiteral(". ")));
@@ -436,16 +535,21 @@ QString LedgerWindow::statusText() const {
     return ledgerStatusBar->currentMessage();
 }
 
-bool LedgerWindow::tryChange(const std::function<QString()> &change) {
-    if (!campaign_)
-        return false;
-    try {
-        changed(change());
-        return true;
-    } catch (const ledger::Error &error) {
-        failed(error.message());
-        return false;
-    }
+void LedgerWindow::tryChange(const CampaignJob &change, std::function<void(const JobDone &)> then,
+                             std::function<void()> anyway) {
+    if (!open_)
+        return;
+    const quint64 ticket = ++lastTicket_;
+    asked_.insert(ticket, {true, std::move(then), std::move(anyway)});
+    campaignThread_->change(ticket, change);
+}
+
+void LedgerWindow::tryRead(const CampaignJob &read) {
+    if (!open_)
+        return;
+    const quint64 ticket = ++lastTicket_;
+    asked_.insert(ticket, {false, {}, {}});
+    campaignThread_->read(ticket, read);
 }
 
 QString LedgerWindow::sharesSaid(const ledger::Outcome &outcome) {
@@ -454,47 +558,68 @@ QString LedgerWindow::sharesSaid(const ledger::Outcome &outcome) {
 }
 
 void LedgerWindow::recordAward() {
-    tryChange([this] {
-        const ledger::Outcome outcome = campaign_->award(awardComposer->request());
-        awardComposer->clearNote();
-        return QStringLiteral("Award recorded: %1").arg(sharesSaid(outcome));
-    });
+    // One award for one fight, however often Record Award is pressed while it is written.
+    if (!open_ || awardRecording_ || !awardComposer->hasEncounter())
+        return;
+    awardRecording_ = true;
+    const ledger::AwardRequest request = awardComposer->request();
+    tryChange(
+        [request](ledger::Campaign &campaign) {
+            const ledger::Outcome outcome = campaign.award(request);
+            return JobDone{QStringLiteral("Award recorded: %1").arg(sharesSaid(outcome)),
+                           outcome.number};
+        },
+        [this](const JobDone &done) { awardComposer->recorded(done.entry); },
+        [this] { awardRecording_ = false; });
 }
 
 void LedgerWindow::giveGrant() {
-    tryChange([this] {
-        const ledger::Outcome outcome = campaign_->grant(grantComposer->request());
-        grantComposer->clear();
-        return QStringLiteral("Grant recorded: %1").arg(sharesSaid(outcome));
-    });
+    const ledger::GrantRequest request = grantComposer->request();
+    tryChange(
+        [request](ledger::Campaign &campaign) {
+            const ledger::Outcome outcome = campaign.grant(request);
+            return JobDone{QStringLiteral("Grant recorded: %1").arg(sharesSaid(outcome)),
+                           outcome.number};
+        },
+        [this](const JobDone &) { grantComposer->clear(); });
 }
 
 void LedgerWindow::undo() {
-    tryChange([this] {
-        const ledger::Entry entry = campaign_->undo();
-        return QStringLiteral("Undone: entry %1, %2")
-            .arg(entry.number)
-            .arg(ledger::entryKindName(entry.kind));
+    // A campaign not yet made has nothing to undo, and asking it would make it.
+    if (open_ && !exists_)
+        return failed(QStringLiteral("Nothing to undo: the campaign does not exist yet"));
+    tryChange([](ledger::Campaign &campaign) {
+        const ledger::Entry entry = campaign.undo();
+        return JobDone{QStringLiteral("Undone: entry %1, %2")
+                           .arg(entry.number)
+                           .arg(ledger::entryKindName(entry.kind)),
+                       entry.number};
     });
 }
 
 void LedgerWindow::redo() {
-    tryChange([this] {
-        const ledger::Entry entry = campaign_->redo();
-        return QStringLiteral("Redone: entry %1, %2")
-            .arg(entry.number)
-            .arg(ledger::entryKindName(entry.kind));
+    // A campaign not yet made has nothing to redo, and asking it would make it.
+    if (open_ && !exists_)
+        return failed(QStringLiteral("Nothing to redo: the campaign does not exist yet"));
+    tryChange([](ledger::Campaign &campaign) {
+        const ledger::Entry entry = campaign.redo();
+        return JobDone{QStringLiteral("Redone: entry %1, %2")
+                           .arg(entry.number)
+                           .arg(ledger::entryKindName(entry.kind)),
+                       entry.number};
     });
 }
 
 void LedgerWindow::levelUp(const QString &name) {
-    if (!campaign_ || name.isEmpty())
+    if (!open_ || name.isEmpty())
         return;
     const int row = partyModel_->rowOf(name);
     const ledger::Character *character = partyModel_->characterAt(row);
     if (!character)
         return;
     bool anyway = false;
+    if (!open_)
+        return;
     if (!character->readyFor) {
         if (character->level >= award::highestLevel)
             return failed(
@@ -504,79 +629,94 @@ void LedgerWindow::levelUp(const QString &name) {
             QStringLiteral("%1's XP is not yet enough for level %2. Level up anyway, as in "
                            "milestone play?")
                 .arg(name)
-                .arg(character->level + 1));
+                .arg(character->level + 1),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes)
             return;
         anyway = true;
     }
     const int level = character->level + 1;
-    if (tryChange([&] {
-            campaign_->levelUp(name, anyway);
-            return QStringLiteral("%1 is now level %2").arg(name).arg(level);
-        }))
-        partyView->setCurrentIndex(partyModel_->index(partyModel_->rowOf(name), PartyModel::Level));
+    tryChange(
+        [name, anyway, level](ledger::Campaign &campaign) {
+            const ledger::Outcome outcome = campaign.levelUp(name, anyway);
+            return JobDone{QStringLiteral("%1 is now level %2").arg(name).arg(level),
+                           outcome.number};
+        },
+        [this, name](const JobDone &) {
+            partyView->setCurrentIndex(
+                partyModel_->index(partyModel_->rowOf(name), PartyModel::Level));
+        });
 }
 
 void LedgerWindow::addCharacter(const QString &name, int level, std::optional<qint64> startingXp) {
-    if (tryChange([&] {
-            campaign_->add(name, level, startingXp);
-            return QStringLiteral("%1 joins the party at level %2").arg(name.trimmed()).arg(level);
-        }))
-        partyView->setCurrentIndex(partyModel_->index(partyModel_->rowOf(name.trimmed()), 0));
+    const QString trimmed = name.trimmed();
+    tryChange(
+        [name, trimmed, level, startingXp](ledger::Campaign &campaign) {
+            const ledger::Outcome outcome = campaign.add(name, level, startingXp);
+            return JobDone{QStringLiteral("%1 joins the party at level %2").arg(trimmed).arg(level),
+                           outcome.number};
+        },
+        [this, trimmed](const JobDone &) {
+            partyView->setCurrentIndex(partyModel_->index(partyModel_->rowOf(trimmed), 0));
+        });
 }
 
 void LedgerWindow::rename(const QString &name, const QString &newName) {
     // The log's own sentence names the character as stored, not as typed.
-    tryChange([&] { return campaign_->rename(name, newName).note; });
+    tryChange([name, newName](ledger::Campaign &campaign) {
+        const ledger::Outcome outcome = campaign.rename(name, newName);
+        return JobDone{outcome.note, outcome.number};
+    });
 }
 
 void LedgerWindow::leaveOrReturn(const QString &name) {
     if (name.isEmpty())
         return;
     const bool inParty = partyModel_->rowOf(name) >= 0;
-    tryChange([&] {
+    tryChange([name, inParty](ledger::Campaign &campaign) {
         if (inParty) {
-            campaign_->leave(name);
-            return QStringLiteral("%1 leaves the party").arg(name);
+            const ledger::Outcome outcome = campaign.leave(name);
+            return JobDone{QStringLiteral("%1 leaves the party").arg(name), outcome.number};
         }
-        campaign_->comeBack(name);
-        return QStringLiteral("%1 returns to the party").arg(name);
+        const ledger::Outcome outcome = campaign.comeBack(name);
+        return JobDone{QStringLiteral("%1 returns to the party").arg(name), outcome.number};
     });
 }
 
 void LedgerWindow::changeSettings(const ledger::Settings &settings) {
-    tryChange([&] {
-        campaign_->changeSettings({settings.rules,
-                                   settings.rules == award::Rules::Pathfinder
-                                       ? std::optional(settings.track)
-                                       : std::nullopt,
-                                   settings.oneLevelAtATime});
-        return QStringLiteral("Settings changed: %1 rules%2, one level at a time %3")
-            .arg(award::rulesName(settings.rules),
-                 settings.rules == award::Rules::Pathfinder
-                     ? QStringLiteral(", %1 track").arg(award::trackName(settings.track))
-                     : QString(),
-                 settings.oneLevelAtATime ? QStringLiteral("on") : QStringLiteral("off"));
+    tryChange([settings](ledger::Campaign &campaign) {
+        const ledger::Outcome outcome = campaign.changeSettings(
+            {settings.rules,
+             settings.rules == award::Rules::Pathfinder ? std::optional(settings.track)
+                                                        : std::nullopt,
+             settings.oneLevelAtATime});
+        return JobDone{
+            QStringLiteral("Settings changed: %1 rules%2, one level at a time %3")
+                .arg(award::rulesName(settings.rules),
+                     settings.rules == award::Rules::Pathfinder
+                         ? QStringLiteral(", %1 track").arg(award::trackName(settings.track))
+                         : QString(),
+                     settings.oneLevelAtATime ? QStringLiteral("on") : QStringLiteral("off")),
+            outcome.number};
     });
 }
 
 void LedgerWindow::exportTo(const QString &path, ledger::ExportFormat format) {
-    if (!campaign_)
+    if (!open_)
         return;
     // An export never takes the place of a campaign, this one or another.
-    if (QFileInfo(path).canonicalFilePath() == QFileInfo(campaign_->path()).canonicalFilePath())
+    if (QFileInfo(path).canonicalFilePath() == QFileInfo(path_).canonicalFilePath())
         return failed(QStringLiteral("%1 is the campaign itself; export to another file")
                           .arg(QDir::toNativeSeparators(path)));
-    try {
-        const QString text = campaign_->exported(format);
+    tryRead([path, format](ledger::Campaign &campaign) {
+        const QString text = campaign.exported(format);
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-            return failed(
+            throw ledger::Error(
+                ledger::Error::Kind::FileProblem,
                 QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
-        tell(QStringLiteral("Exported to %1").arg(QDir::toNativeSeparators(path)));
-    } catch (const ledger::Error &error) {
-        failed(error.message());
-    }
+        return JobDone{QStringLiteral("Exported to %1").arg(QDir::toNativeSeparators(path)), 0};
+    });
 }
 
 QString LedgerWindow::copyText() const {
@@ -597,12 +737,32 @@ QString LedgerWindow::copyText() const {
             text += QStringLiteral(" (undone)");
         return text;
     }
+    for (const QTableView *view : {partyView, departedView}) {
+        if (!view->hasFocus())
+            continue;
+        const auto *model = static_cast<const PartyModel *>(view->model());
+        const ledger::Character *character = model->characterAt(view->currentIndex().row());
+        if (!character)
+            return {};
+        QString text = QStringLiteral("%1, level %2: %3 XP")
+                           .arg(character->name)
+                           .arg(character->level)
+                           .arg(xpText(character->xp));
+        if (character->readyFor)
+            text += QStringLiteral(", ") + readyText(character->readyFor);
+        else if (character->toNextLevel)
+            text += QStringLiteral(", %1 to level %2")
+                        .arg(xpText(*character->toNextLevel))
+                        .arg(character->level + 1);
+        if (!character->inParty)
+            text += QStringLiteral(" (has left the party)");
+        return text;
+    }
     return awardComposer->summary();
 }
 
 void LedgerWindow::closeEvent(QCloseEvent *event) {
     writeWindowSettings();
-    watch_->stop();
     event->accept();
 }
 
@@ -625,8 +785,8 @@ void LedgerWindow::newCampaign() {
 }
 
 void LedgerWindow::openCampaignFromDialog() {
-    const QString start = campaign_ ? QFileInfo(campaign_->path()).path()
-                                    : QFileInfo(ledger::Campaign::defaultPath()).path();
+    const QString start =
+        open_ ? QFileInfo(path_).path() : QFileInfo(ledger::Campaign::defaultPath()).path();
     const QString path =
         QFileDialog::getOpenFileName(this, QStringLiteral("Open Campaign"), start,
                                      QStringLiteral("Campaigns (*.brackenfold);;All files (*)"));
@@ -635,7 +795,7 @@ void LedgerWindow::openCampaignFromDialog() {
 }
 
 void LedgerWindow::exportFromDialog() {
-    if (!campaign_)
+    if (!open_)
         return;
     static const QList<std::pair<QString, ledger::ExportFormat>> formats{
         {QStringLiteral("CSV for a spreadsheet (*.csv)"), ledger::ExportFormat::Csv},
@@ -646,11 +806,10 @@ void LedgerWindow::exportFromDialog() {
     for (const auto &format : formats)
         filters.append(format.first);
     QString chosen = filters.first();
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Export Campaign"),
-                                     QFileInfo(campaign_->path()).path() + u'/' +
-                                         campaignName(campaign_->path()) + QStringLiteral(".csv"),
-                                     filters.join(QStringLiteral(";;")), &chosen);
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Export Campaign"),
+        QFileInfo(path_).path() + u'/' + campaignName(path_) + QStringLiteral(".csv"),
+        filters.join(QStringLiteral(";;")), &chosen);
     if (path.isEmpty())
         return;
     for (const auto &format : formats) {
@@ -660,14 +819,14 @@ void LedgerWindow::exportFromDialog() {
 }
 
 void LedgerWindow::addCharacterFromDialog() {
-    if (!campaign_)
+    if (!open_)
         return;
     QDialog dialog(this);
     dialog.setAttribute(Qt::WA_WindowPropagation);
     Ui::AddCharacterDialog form;
     form.setupUi(&dialog);
     form.levelSpin->setMaximum(award::highestLevel);
-    const award::Advancement advancement = campaign_->settings().advancement();
+    const award::Advancement advancement = settings_.advancement();
     const auto levelChanged = [&form, advancement](int level) {
         form.xpSpin->setMinimum(int(award::levelXp(level, advancement)));
         form.xpSpin->setValue(int(award::levelXp(level, advancement)));
@@ -682,14 +841,14 @@ void LedgerWindow::addCharacterFromDialog() {
 }
 
 void LedgerWindow::settingsFromDialog() {
-    if (!campaign_)
+    if (!open_)
         return;
     QDialog dialog(this);
     dialog.setAttribute(Qt::WA_WindowPropagation);
     Ui::SettingsDialog form;
     form.setupUi(&dialog);
     giveListsTheirBoxPalette(&dialog);
-    const ledger::Settings settings = campaign_->settings();
+    const ledger::Settings settings = settings_;
     // The boxes list the rules and the tracks in the order of their enumerations.
     form.rulesBox->setCurrentIndex(int(settings.rules));
     form.trackBox->setCurrentIndex(int(settings.track));
@@ -722,12 +881,38 @@ void LedgerWindow::renameChosen() {
 }
 
 void LedgerWindow::about() {
-    QMessageBox::about(
-        this, QStringLiteral("About the Party Ledger"),
-        QStringLiteral("<p>The party ledger keeps every award, grant and level-up of a campaign "
-                       "in one file, with each character's total and how far they are from "
-                       "their next level.</p><p>The same file is read and written by "
-                       "<code>brackenfold ledger</code> on the command line.</p>"));
+    QMessageBox::about(this, QStringLiteral("About the Party Ledger"), aboutText());
+}
+
+QString LedgerWindow::aboutText() const {
+    QString keys;
+    const auto key = [&keys](const QString &keysText, const QString &what) {
+        keys += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
+                    .arg(keysText.toHtmlEscaped(), what.toHtmlEscaped());
+    };
+    for (const QAction *action : findChildren<QAction *>(Qt::FindDirectChildrenOnly)) {
+        if (action->shortcuts().isEmpty() || action->text().isEmpty())
+            continue;
+        QStringList sequences;
+        for (const QKeySequence &sequence : action->shortcuts())
+            sequences.append(sequence.toString(QKeySequence::NativeText));
+        key(sequences.join(QStringLiteral(", ")),
+            QString(action->text()).remove(u'&').remove(QStringLiteral("…")));
+    }
+    key(QStringLiteral("Enter"),
+        QStringLiteral("Press the focused button; in the award, record it as previewed"));
+    key(QStringLiteral("Alt+A, Alt+G"), QStringLiteral("The award, the grant"));
+    key(QStringLiteral("Ctrl+L, Ctrl+R"),
+        QStringLiteral("In the calculator: this window, and its encounter as an award"));
+    const QString file = open_ ? QDir::toNativeSeparators(QFileInfo(path_).absoluteFilePath())
+                               : QStringLiteral("none open");
+    return QStringLiteral(
+               "<p><b>Brackenfold %1</b></p><p>The party ledger keeps every award, grant and "
+               "level-up of a campaign in one file, with each character's total and how far "
+               "they are from their next level. The same file is read and written by "
+               "<code>brackenfold ledger</code> on the command line.</p>"
+               "<p>Campaign file: %2</p><p>Keys:</p><table>%3</table>")
+        .arg(QStringLiteral(BRACKENFOLD_VERSION), file.toHtmlEscaped(), keys);
 }
 
 void LedgerWindow::readWindowSettings() {
@@ -785,12 +970,12 @@ void LedgerWindow::fillRecentMenu() {
 }
 
 void LedgerWindow::composeEncounter(const award::Group &group) {
-    composerTabs->setCurrentWidget(awardComposer);
+    composerTabs->setCurrentWidget(awardPage);
     awardComposer->compose(group);
-    // At once: the Record Award button takes the focus only once the preview allows it.
+    // The Record Award button takes the focus once the preview allows recording.
+    focusRecordOnPreview_ = true;
     previewTimer_->stop();
     updatePreview();
-    awardComposer->recordAwardButton()->setFocus();
     tell(QStringLiteral("Award composed for %1: check the preview, then Record Award")
              .arg(award::creaturesText(group)));
 }

@@ -10,47 +10,83 @@
 #include <array>
 #include <limits>
 
+Qt::Alignment LogModel::alignment(Column column) {
+    return column == Number ? Qt::AlignRight : Qt::AlignLeft;
+}
+
 LogModel::LogModel(QObject *parent)
     : QAbstractTableModel(parent) {}
 
-void LogModel::setCampaign(const ledger::Campaign *campaign) {
-    beginResetModel();
-    campaign_ = campaign;
-    entries_.clear();
-    // A campaign just opened shows its newest page only.
-    total_ = campaign_ ? campaign_->entryCount() : 0;
-    entries_ = olderEntries(pageSize_);
-    texts_ = QList<std::optional<Texts>>(entries_.size());
-    endResetModel();
-}
-
-void LogModel::reload() {
-    beginResetModel();
-    // What was read stays read, and the entries added since come on top of it.
-    const qint64 total = campaign_ ? campaign_->entryCount() : 0;
-    const qint64 shown =
-        std::max<qint64>(entries_.size() + std::max<qint64>(total - total_, 0), pageSize_);
-    entries_.clear();
+void LogModel::setEntries(qint64 total, const QList<ledger::Entry> &newest) {
+    // Entries are only ever added on top or marked undone: rows updated in place keep a
+    // view's selection and current row on their entries. A log that changed otherwise (a
+    // file put in its place) is shown afresh.
+    const qint64 newestHeld = entries_.isEmpty() ? 0 : entries_.constFirst().number;
+    qsizetype added = 0;
+    while (added < newest.size() && newest[added].number > newestHeld)
+        ++added;
+    const qsizetype kept = newest.size() - added;
+    bool inPlace = !entries_.isEmpty() && kept <= entries_.size();
+    for (qsizetype i = 0; inPlace && i < kept; ++i)
+        inPlace = newest[added + i].number == entries_[i].number;
+    if (!inPlace) {
+        beginResetModel();
+        total_ = total;
+        entries_ = newest;
+        texts_ = QList<std::optional<Texts>>(entries_.size());
+        asked_ = false;
+        endResetModel();
+        return;
+    }
     total_ = total;
-    entries_ = olderEntries(shown);
-    texts_ = QList<std::optional<Texts>>(entries_.size());
-    endResetModel();
+    if (added > 0) {
+        beginInsertRows({}, 0, int(added) - 1);
+        entries_ = newest.first(added) + entries_;
+        texts_ = QList<std::optional<Texts>>(added) + texts_;
+        endInsertRows();
+    }
+    for (qsizetype row = added; row < newest.size(); ++row) {
+        const ledger::Entry &now = newest[row];
+        ledger::Entry &held = entries_[row];
+        if (now.undone == held.undone && now.note == held.note && now.shares == held.shares &&
+            now.time == held.time && now.kind == held.kind)
+            continue;
+        held = now;
+        texts_[row].reset();
+        Q_EMIT dataChanged(index(int(row), 0), index(int(row), ColumnCount - 1));
+    }
 }
 
-QList<ledger::Entry> LogModel::olderEntries(qint64 count) const {
-    if (!campaign_)
-        return {};
-    // The file keeps the log oldest first; rows go from the newest back, each page from
-    // below the oldest entry read.
-    const qint64 before =
+void LogModel::addOlderEntries(const QList<ledger::Entry> &older) {
+    asked_ = false;
+    // A page read before the log was read afresh may overlap it: only the older part counts.
+    const qint64 oldest =
         entries_.isEmpty() ? std::numeric_limits<qint64>::max() : entries_.constLast().number;
-    QList<ledger::Entry> page = campaign_->entriesBefore(before, count);
-    std::reverse(page.begin(), page.end());
-    return page;
+    QList<ledger::Entry> page;
+    for (const ledger::Entry &entry : older) {
+        if (entry.number < oldest)
+            page.append(entry);
+    }
+    if (page.isEmpty())
+        return;
+    const int first = int(entries_.size());
+    beginInsertRows({}, first, first + int(page.size()) - 1);
+    entries_.append(page);
+    texts_.resize(entries_.size());
+    endInsertRows();
 }
 
 const ledger::Entry *LogModel::entryAt(int row) const {
     return row >= 0 && row < entries_.size() ? &entries_[row] : nullptr;
+}
+
+int LogModel::rowOf(qint64 number) const {
+    // Newest first: the numbers go down row by row.
+    const auto found = std::lower_bound(
+        entries_.cbegin(), entries_.cend(), number,
+        [](const ledger::Entry &entry, qint64 wanted) { return entry.number > wanted; });
+    return found != entries_.cend() && found->number == number ? int(found - entries_.cbegin())
+                                                               : -1;
 }
 
 const LogModel::Texts &LogModel::textsOf(int row) const {
@@ -80,16 +116,12 @@ bool LogModel::canFetchMore(const QModelIndex &parent) const {
 }
 
 void LogModel::fetchMore(const QModelIndex &parent) {
-    if (!canFetchMore(parent))
+    if (!canFetchMore(parent) || asked_)
         return;
-    const QList<ledger::Entry> page = olderEntries(pageSize_);
-    if (page.isEmpty())
-        return;
-    const int first = int(entries_.size());
-    beginInsertRows({}, first, first + int(page.size()) - 1);
-    entries_.append(page);
-    texts_.resize(entries_.size());
-    endInsertRows();
+    asked_ = true;
+    Q_EMIT olderEntriesWanted(entries_.isEmpty() ? std::numeric_limits<qint64>::max()
+                                                 : entries_.constLast().number,
+                              pageSize_);
 }
 
 QVariant LogModel::data(const QModelIndex &index, int role) const {
@@ -124,9 +156,7 @@ QVariant LogModel::data(const QModelIndex &index, int role) const {
             return data(index, Qt::DisplayRole);
         break;
     case Qt::TextAlignmentRole:
-        if (column == Number)
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-        break;
+        return QVariant::fromValue(alignment(column) | Qt::AlignVCenter);
     case Qt::FontRole:
         // Struck through as well as marked in words, for those who read the table at a glance.
         if (entry->undone) {
@@ -146,5 +176,5 @@ QVariant LogModel::headerData(int section, Qt::Orientation orientation, int role
     static constexpr auto titles =
         std::to_array<const char *>({"Entry", "Time", "Kind", "Undone", "Note", "Shares"});
     static_assert(titles.size() == ColumnCount);
-    return columnHeader(this, titles, section, orientation, role);
+    return columnHeader(this, titles, section, orientation, role, alignment(Column(section)));
 }

@@ -28,7 +28,7 @@ QWidget *openLedger(const QString &campaignFile, const std::optional<award::Grou
     window->activateWindow();
     // A campaign that would not open is said at once, over the empty window, without
     // holding up whoever opened it.
-    if (!window->campaign() && !window->problem().isEmpty()) {
+    if (!window->hasCampaign() && !window->problem().isEmpty()) {
         auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Party ledger"),
                                     window->problem(), QMessageBox::Ok, window);
         box->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,13 +1,12 @@
 #include "partymodel.h"
 
 #include "columns.h"
-#include "contrast.h"
+#include "lists.h"
 #include "texts.h"
 
 #include <QFont>
-#include <QGuiApplication>
-#include <QPalette>
 
+#include <algorithm>
 #include <array>
 
 using ledger::readyText;
@@ -22,26 +21,59 @@ QString optionalXpText(const std::optional<qint64> &xp) {
 
 } // namespace
 
+Qt::Alignment PartyModel::alignment(Column column) {
+    // Numbers to the right, the name to the left, the marker in the middle of its badge.
+    switch (column) {
+    case Name:
+        return Qt::AlignLeft;
+    case Ready:
+        return Qt::AlignHCenter;
+    default:
+        return Qt::AlignRight;
+    }
+}
+
 PartyModel::PartyModel(bool inParty, QObject *parent)
     : QAbstractTableModel(parent)
     , inParty_(inParty) {}
 
-void PartyModel::setCharacters(const QList<ledger::Character> &characters) {
+void PartyModel::setCharacters(const QList<ledger::Character> &characters,
+                               award::Advancement advancement) {
     QList<ledger::Character> mine;
     for (const ledger::Character &character : characters) {
         if (character.inParty == inParty_)
             mine.append(character);
     }
-    // The same rows changed in place keep the view's current cell and selection.
-    if (mine.size() == characters_.size()) {
-        characters_ = mine;
-        if (!characters_.isEmpty())
-            Q_EMIT dataChanged(index(0, 0), index(int(characters_.size()) - 1, ColumnCount - 1));
-        return;
+    // Rows changed in place, and only those that come or go inserted or removed, keep the
+    // view's current cell and selection on their characters.
+    const auto namesOf = [](const QList<ledger::Character> &list) {
+        QStringList names;
+        for (const ledger::Character &character : list)
+            names.append(character.name);
+        return names;
+    };
+    const bool advancementChanged = advancement != advancement_;
+    advancement_ = advancement;
+    const Span span = changedSpan(namesOf(characters_), namesOf(mine));
+    if (span.held != span.given) {
+        if (span.held > 0) {
+            beginRemoveRows({}, int(span.first), int(span.first + span.held) - 1);
+            characters_.remove(span.first, span.held);
+            endRemoveRows();
+        }
+        if (span.given > 0) {
+            beginInsertRows({}, int(span.first), int(span.first + span.given) - 1);
+            for (qsizetype i = 0; i < span.given; ++i)
+                characters_.insert(span.first + i, mine[span.first + i]);
+            endInsertRows();
+        }
     }
-    beginResetModel();
-    characters_ = mine;
-    endResetModel();
+    for (int row = 0; row < characters_.size(); ++row) {
+        if (characters_[row] == mine[row] && !advancementChanged)
+            continue;
+        characters_[row] = mine[row];
+        Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    }
 }
 
 const ledger::Character *PartyModel::characterAt(int row) const {
@@ -100,25 +132,21 @@ QVariant PartyModel::data(const QModelIndex &index, int role) const {
             return character->level;
         break;
     case Qt::TextAlignmentRole:
-        if (column != Name && column != Ready)
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-        break;
+        return QVariant::fromValue(alignment(column) | Qt::AlignVCenter);
     case Qt::FontRole:
-        // The marker is text first; bold and the highlight colours, shaded to read, only
-        // repeat it.
+        // The marker is text first; bold and its badge only repeat it.
         if (column == Ready && character->readyFor) {
             QFont font;
             font.setBold(true);
             return font;
         }
         break;
-    case Qt::BackgroundRole:
-        if (column == Ready && character->readyFor)
-            return withReadableHighlight(QGuiApplication::palette()).brush(QPalette::Highlight);
-        break;
-    case Qt::ForegroundRole:
-        if (column == Ready && character->readyFor)
-            return QGuiApplication::palette().brush(QPalette::HighlightedText);
+    case ProgressRole:
+        if (column == StillNeeded && character->nextLevelXp) {
+            const qint64 from = award::levelXp(character->level, advancement_);
+            const qint64 way = *character->nextLevelXp - from;
+            return way > 0 ? std::clamp(double(character->xp - from) / double(way), 0.0, 1.0) : 1.0;
+        }
         break;
     default:
         break;
@@ -130,7 +158,7 @@ QVariant PartyModel::headerData(int section, Qt::Orientation orientation, int ro
     static constexpr auto titles =
         std::to_array<const char *>({"Name", "Level", "XP", "Next level", "Needed", "Ready"});
     static_assert(titles.size() == ColumnCount);
-    return columnHeader(this, titles, section, orientation, role);
+    return columnHeader(this, titles, section, orientation, role, alignment(Column(section)));
 }
 
 Qt::ItemFlags PartyModel::flags(const QModelIndex &index) const {

@@ -14,10 +14,15 @@ class PartyModel : public QAbstractTableModel {
 
 public:
     enum Column { Name, Level, Xp, NextLevel, StillNeeded, Ready, ColumnCount };
+    // What is still needed, as the share of the way from the level's XP to the next level's
+    // made: 0 to 1, none at level 20.
+    static constexpr int ProgressRole = Qt::UserRole + 1;
 
     PartyModel(bool inParty, QObject *parent);
 
-    void setCharacters(const QList<ledger::Character> &characters);
+    // The characters, the campaign's advancement giving each level's XP.
+    void setCharacters(const QList<ledger::Character> &characters,
+                       award::Advancement advancement = {});
     const ledger::Character *characterAt(int row) const;
     // The row of the character of that name, whatever its letter case; -1 when none.
     int rowOf(const QString &name) const;
@@ -30,6 +35,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 
+    // How a column's cells and its header are aligned.
+    static Qt::Alignment alignment(Column column);
+
 Q_SIGNALS:
     void renameRequested(const QString &name, const QString &newName);
     void levelUpRequested(const QString &name);
@@ -38,4 +46,5 @@ private:
     bool inParty_;
     bool readOnly_ = false;
     QList<ledger::Character> characters_;
+    award::Advancement advancement_;
 };

@@ -23,6 +23,19 @@ void TForm1::bindLedger() {
     connect(recordEncounterAction, &QAction::triggered, this,
             [this] { runHandler([this] { RecordEncounterClick(recordEncounterAction); }); });
 
+    // One menu for the window's life: a screen reader keeps the objects it knows of an
+    // entry, which a menu made anew at each opening would leave behind.
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("ledgerMenu"));
+    menu->addAction(partyLedgerAction);
+    menu->addAction(recordEncounterAction);
+    QAction *copy = menu->addAction(QStringLiteral("&Copy Award"));
+    // Shown for the user to learn; the window's own Ctrl+C does the copying.
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, this,
+            [this, copy] { runHandler([&] { CopyAward(copy); }); });
+
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &position) { showLedgerMenu(mapToGlobal(position)); });
@@ -40,17 +53,8 @@ void TForm1::bindLedger() {
 }
 
 void TForm1::showLedgerMenu(const QPoint &globalPosition) {
-    auto *menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(partyLedgerAction);
-    menu->addAction(recordEncounterAction);
-    QAction *copy = menu->addAction(QStringLiteral("&Copy Award"));
-    // Shown for the user to learn; the window's own Ctrl+C does the copying.
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setShortcutContext(Qt::WidgetShortcut);
-    connect(copy, &QAction::triggered, this,
-            [this, copy] { runHandler([&] { CopyAward(copy); }); });
-    menu->popup(globalPosition);
+    findChild<QMenu *>(QStringLiteral("ledgerMenu"), Qt::FindDirectChildrenOnly)
+        ->popup(globalPosition);
 }
 
 void TForm1::PartyLedgerClick(QObject *) {

@@ -4,7 +4,8 @@
 Starts PROGRAM's calculator on a campaign of four characters of level 9 and reaches the party
 ledger from it as a keyboard user does, with xdotool under openbox: Ctrl+L opens the ledger
 window, read over AT-SPI for its menus, its tables with their column headers and its buttons;
-the context menu opens by the right mouse button and by Shift+F10, its Party Ledger and
+the context menu, opened by the Menu key and again by Shift+F10, is read over AT-SPI each time;
+it opens by the right mouse button and by Shift+F10, its Party Ledger and
 "Record This Encounter..." chosen by their keys; and the encounter composed from the sliders
 is recorded with Space.
 The campaign file, read back through the command line, must hold the award. Needs an X
@@ -27,6 +28,7 @@ Failure, wait_for, has, walk = check.Failure, check.wait_for, check.has, check.w
 PARTY_COLUMNS = ["Name", "Level", "XP", "Next level", "Needed", "Ready"]
 LOG_COLUMNS = ["Entry", "Time", "Kind", "Undone", "Note", "Shares"]
 MENUS = ["Campaign", "Edit", "Party", "Help"]
+CONTEXT_MENU = ["Party Ledger", "Record This Encounter…", "Copy Award"]
 
 
 def key(*keys):
@@ -67,6 +69,39 @@ def activate(title):
     return window[0]
 
 
+def shown_menu(*keys):
+    """Presses keys and returns the names of the items of the pop-up menu they show. Qt leaves
+    pop-up menus out of the application's children, so the menu is read from its own word that
+    it is showing; an item whose object is gone reads as None."""
+    from gi.repository import GLib
+    shown = []
+
+    def showing(event):
+        if event.detail1 and event.source is not None and \
+                event.source.getRole() == pyatspi.ROLE_POPUP_MENU:
+            shown.append(event.source)
+
+    def pumped():
+        while GLib.MainContext.default().iteration(False):
+            pass
+        return shown
+
+    pyatspi.Registry.registerEventListener(showing, "object:state-changed:showing")
+    try:
+        key(*keys)
+        menu = wait_for(f"a pop-up menu after {' '.join(keys)}", pumped)[-1]
+        items = []
+        for index in range(menu.childCount):
+            item = menu.getChildAtIndex(index)
+            try:
+                items.append(item.name if item is not None and item.getRole() else None)
+            except Exception:
+                items.append(None)
+        return items
+    finally:
+        pyatspi.Registry.deregisterEventListener(showing, "object:state-changed:showing")
+
+
 def check_ledger(application, program, campaign):
     calculator = [frame for frame in frames(application) if frame.name == "Brackenfold"][0]
     window = check.Window.__new__(check.Window)
@@ -99,6 +134,14 @@ def check_ledger(application, program, campaign):
         raise Failure(f"controls of the ledger that take the focus without a name: {nameless}")
     key("ctrl+w")
     wait_for("the ledger window to close", lambda: ledger_frame(application) is None)
+
+    # The context menu, opened again, is the same menu whose entries a screen reader can read.
+    activate("^Brackenfold$")
+    for keys in (["Menu"], ["shift+F10"]):
+        items = shown_menu(*keys)
+        key("Escape")
+        if items != CONTEXT_MENU:
+            raise Failure(f"the context menu after {' '.join(keys)} holds {items}")
 
     # The context menu by the right mouse button, then by Shift+F10, each followed by the key
     # of one of its entries. Qt leaves pop-up menus out of the application's children, so the

@@ -50,9 +50,10 @@ const std::pair<const char *, QPalette (*)()> palettes[] = {
 };
 
 // Which sides of an area a focus ring shows on: a side counts when half of its length, in a
-// band as deep as a ring is drawn, changes by 3:1.
+// band from the area's edge, 3 pixels outside the control, to 5 inside it, where the style
+// draws its ring, changes by 3:1.
 QString sidesWithoutRing(const QImage &before, const QImage &after) {
-    constexpr int band = 4;
+    constexpr int band = 8;
     const auto changedIn = [&](const QRect &strip) {
         return changedPixels(before, after, strip);
     };
@@ -171,6 +172,16 @@ QList<Reading> readTexts(QWidget *window) {
                 readings);
         }
     }
+    for (const QComboBox *box : window->findChildren<QComboBox *>()) {
+        // What the box shows: its choice, or the placeholder that asks for one. The arrow's
+        // part is left out.
+        const QString shown = box->currentIndex() < 0 ? box->placeholderText() : box->currentText();
+        if (box->isVisible() && box->isEnabled() && !shown.isEmpty()) {
+            readItems(
+                image, box, window, {shown},
+                [box](int) { return box->rect().adjusted(0, 0, -box->height(), 0); }, 3, readings);
+        }
+    }
     for (const QTableView *view : window->findChildren<QTableView *>()) {
         if (view->isVisible())
             readTable(image, view, window, readings);
@@ -220,6 +231,10 @@ class TestLedgerContrast : public QObject {
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             return nullptr;
+        // An award being composed, its preview shown.
+        window->awardComposerWidget()->challengeRatingBox(0)->setCurrentText(QStringLiteral("1"));
+        if (!QTest::qWaitFor([&window] { return !window->isBusy(); }))
+            return nullptr;
         window->statusBar()->showMessage(QStringLiteral("Aria is ready for level 6"));
         // A chosen row, drawn in the highlight colours.
         window->partyTable()->selectRow(1);
@@ -251,6 +266,11 @@ private Q_SLOTS:
         QFETCH(int, palette);
         const auto window = openWindow(palettes[palette].second());
         QVERIFY(window);
+        // A group with its Challenge Rating still to choose.
+        window->awardComposerWidget()
+            ->findChild<QPushButton *>(QStringLiteral("addGroupButton"))
+            ->click();
+        QCoreApplication::processEvents();
         const QList<Reading> texts = readTexts(window.get());
         bool markerRead = false;
         bool statusRead = false;
@@ -261,7 +281,7 @@ private Q_SLOTS:
         QVERIFY(markerRead);
         QVERIFY(statusRead);
         for (const char *read : {"partyView Bren", "ledgerMenuBar &Campaign", "Undo", "&Award",
-                                 "qt_spinbox_lineedit 1"}) {
+                                 "qt_spinbox_lineedit 1", " choose"}) {
             QVERIFY2(std::any_of(texts.cbegin(), texts.cend(),
                                  [read](const Reading &reading) {
                                      return reading.what.endsWith(QLatin1String(read));
@@ -309,6 +329,7 @@ private Q_SLOTS:
         AwardComposer *composer = window->awardComposerWidget();
         composer->findChild<QPushButton *>(QStringLiteral("addGroupButton"))->click();
         QCOMPARE(composer->groupCount(), 2);
+        composer->challengeRatingBox(1)->setCurrentText(QStringLiteral("2"));
         for (int group = 0; group < composer->groupCount(); ++group) {
             QComboBox *box = composer->challengeRatingBox(group);
             box->showPopup();
@@ -371,6 +392,129 @@ private Q_SLOTS:
                            .arg(preview->viewport()->width())));
     }
 
+    void partyShowsEveryColumnWhole_data() {
+        QTest::addColumn<int>("palette");
+        QTest::addColumn<QSize>("size");
+        for (int p = 0; p < int(std::size(palettes)); ++p) {
+            // The window's own size, and what a 640×480 screen or a 1280×1024 one at 2× gives.
+            for (const QSize size : {QSize(1100, 720), QSize(640, 480)})
+                QTest::addRow("%s, the window %dx%d", palettes[p].first, size.width(),
+                              size.height())
+                    << p << size;
+        }
+    }
+
+    // The party's table gets its room before the composers: each column as wide as its texts,
+    // the ready marker whole and in sight; those who have left as high as their rows, the
+    // party with the rest.
+    void partyShowsEveryColumnWhole() {
+        QFETCH(int, palette);
+        QFETCH(QSize, size);
+        const auto window = openWindow(palettes[palette].second());
+        QVERIFY(window);
+        {
+            ledger::Campaign campaign(folder->filePath(QStringLiteral("campaign.brackenfold")));
+            campaign.add(QStringLiteral("Cara"), 3);
+            campaign.leave(QStringLiteral("Cara"));
+        }
+        QTRY_COMPARE(window->departedModel()->rowCount(), 1);
+        window->resize(size);
+        QCoreApplication::processEvents();
+        const QTableView *party = window->partyTable();
+        const QHeaderView *header = party->horizontalHeader();
+        for (int column = 0; column < header->count(); ++column) {
+            const int needed =
+                std::max(static_cast<const QAbstractItemView *>(party)->sizeHintForColumn(column),
+                         header->sectionSizeHint(column));
+            QVERIFY2(header->sectionSize(column) >= needed,
+                     qPrintable(QStringLiteral("column %1 is %2 wide, its texts need %3")
+                                    .arg(column)
+                                    .arg(header->sectionSize(column))
+                                    .arg(needed)));
+        }
+        const int last = header->count() - 1;
+        const int end = header->sectionViewportPosition(last) + header->sectionSize(last);
+        QVERIFY2(end <= party->viewport()->width(),
+                 qPrintable(QStringLiteral("the Ready column ends at %1 of %2")
+                                .arg(end)
+                                .arg(party->viewport()->width())));
+        const QRect shown = QRect(party->mapTo(window.get(), QPoint()), party->size());
+        QVERIFY2(window->rect().contains(shown), "the party's table goes past the window");
+
+        const QTableView *departed = window->departedTable();
+        const int rows = departed->verticalHeader()->length();
+        QVERIFY(departed->isVisible());
+        QVERIFY2(departed->viewport()->height() >= rows &&
+                     departed->viewport()->height() <= rows + 2,
+                 qPrintable(QStringLiteral("those who have left are %1 high for rows of %2")
+                                .arg(departed->viewport()->height())
+                                .arg(rows)));
+        QVERIFY(party->height() > departed->height());
+    }
+
+    void readyMarkerIsNoSelection_data() { paletteRows(); }
+
+    // The ready marker is drawn in a colour of its own, across the colour wheel from a
+    // selected row's: it cannot be taken for one.
+    void readyMarkerIsNoSelection() {
+        QFETCH(int, palette);
+        const auto window = openWindow(palettes[palette].second());
+        QVERIFY(window);
+        QTableView *party = window->partyTable();
+        const QImage image = party->viewport()->grab().toImage();
+        const PartyModel *model = window->partyModel();
+        const QRect marker =
+            party->visualRect(model->index(model->rowOf("Aria"), PartyModel::Ready));
+        // Bren's row is the one chosen.
+        const QRect selected =
+            party->visualRect(model->index(model->rowOf("Bren"), PartyModel::Ready));
+        const QColor markerColour =
+            QColor::fromRgb(ground(image, QRegion(marker.adjusted(4, 4, -4, -4))));
+        const QColor selectionColour =
+            QColor::fromRgb(ground(image, QRegion(selected.adjusted(2, 2, -2, -2))));
+        int apart = std::abs(markerColour.hsvHue() - selectionColour.hsvHue());
+        apart = std::min(apart, 360 - apart);
+        QVERIFY2(markerColour.hsvHue() >= 0 && apart >= 90,
+                 qPrintable(QStringLiteral("the marker's %1 and the selection's %2")
+                                .arg(markerColour.name(), selectionColour.name())));
+    }
+
+    void progressShows_data() { paletteRows(); }
+
+    // The way to the next level shows as a bar under what is still needed: Aria's, ready,
+    // filled right across; Bren's, a quarter of the way, a quarter filled.
+    void progressShows() {
+        QFETCH(int, palette);
+        const auto window = openWindow(palettes[palette].second());
+        QVERIFY(window);
+        QTableView *party = window->partyTable();
+        party->clearSelection();
+        QCoreApplication::processEvents();
+        const QImage image = party->viewport()->grab().toImage();
+        const PartyModel *model = window->partyModel();
+        // Pixels of the cell's lowest band that stand out 3:1 from the table.
+        const auto filled = [&](const QString &name) {
+            const QRect cell =
+                party->visualRect(model->index(model->rowOf(name), PartyModel::StillNeeded));
+            const QColor base = party->palette().color(QPalette::Base);
+            int columns = 0;
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                for (int y = cell.bottom() - 5; y <= cell.bottom(); ++y) {
+                    if (contrastRatio(QColor::fromRgb(image.pixel(x, y)), base) >=
+                        distinctContrast) {
+                        ++columns;
+                        break;
+                    }
+                }
+            }
+            return double(columns) / cell.width();
+        };
+        // Aria has 15,400 XP of level 5's 10,000 to 15,000; Bren 11,400.
+        QVERIFY2(filled("Aria") > 0.8, qPrintable(QString::number(filled("Aria"))));
+        QVERIFY2(filled("Bren") > 0.15 && filled("Bren") < 0.45,
+                 qPrintable(QString::number(filled("Bren"))));
+    }
+
     void focusStandsOut_data() {
         QTest::addColumn<int>("palette");
         QTest::addColumn<QString>("control");
@@ -405,11 +549,16 @@ private Q_SLOTS:
             drawn = view->viewport();
             area = view->visualRect(view->currentIndex());
         }
+        // A tab bar rings its current tab.
+        if (auto *tabs = qobject_cast<QTabBar *>(target))
+            area = tabs->tabRect(tabs->currentIndex()).adjusted(-3, -3, 3, 3);
         area.translate(drawn->mapTo(window.get(), QPoint()));
         auto *elsewhere = window->findChild<QWidget *>(
             control == u"noteEdit" ? QStringLiteral("partyView") : QStringLiteral("noteEdit"));
         QVERIFY(elsewhere);
         elsewhere->setFocus(Qt::TabFocusReason);
+        // As a Tab press marks a window, so that its style shows where the focus is.
+        window->setAttribute(Qt::WA_KeyboardFocusChange);
         QCoreApplication::processEvents();
         const QImage before = window->grab().toImage().copy(area);
         target->setFocus(Qt::TabFocusReason);

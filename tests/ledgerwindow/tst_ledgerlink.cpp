@@ -85,6 +85,25 @@ private Q_SLOTS:
         QCOMPARE(window->focusWidget(), composer->recordAwardButton());
     }
 
+    // Ctrl+R, then Enter at once: the award is recorded, as the Record Award button has the focus.
+    void enterRecordsTheEncounterRightAfterCtrlR() {
+        const QString path = qEnvironmentVariable("BRACKENFOLD_CAMPAIGN");
+        const qint64 entries = ledger::Campaign(path).entryCount();
+        FormFixture fixture;
+        fixture.setSliders({4, 9, 12, 2});
+        QVERIFY(fixture.showAndActivate());
+        QTest::keySequence(fixture.form.get(), QKeySequence(Qt::CTRL | Qt::Key_R));
+        LedgerWindow *window = openLedgerWindow();
+        QVERIFY(window);
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     window->awardComposerWidget()->recordAwardButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(ledger::Campaign(path).entryCount(), entries + 1);
+        const QList<ledger::Entry> last = ledger::Campaign(path).entries(entries, 1);
+        QCOMPARE(last.value(0).kind, ledger::EntryKind::Award);
+        QCOMPARE(last.value(0).shares.value(0).xp, 8100);
+    }
+
     void contextMenuOffersTheLedger_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("the right mouse button on a result") << "mouse";

@@ -7,10 +7,12 @@
 #include "rules.h"
 #include "testmain.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -18,12 +20,14 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -76,9 +80,25 @@ template<class Child> Child *child(const QObject *parent, const char *name) {
     return found;
 }
 
-// The window works its previews out once the events of the moment are handled.
-void letPreviewsCatchUp() {
-    QCoreApplication::processEvents();
+// Everything the window asked of the campaign's thread answered, its previews among it.
+[[nodiscard]] bool settled(const LedgerWindow &window) {
+    return QTest::qWaitFor([&window] { return !window.isBusy(); }, 5000);
+}
+
+// The number of the log entry in a row; 0 for none.
+qint64 entryIn(const LogModel *log, int row) {
+    const ledger::Entry *entry = log->entryAt(row);
+    return entry ? entry->number : 0;
+}
+
+// The name of the character in a row; empty for none.
+QString characterIn(const PartyModel *party, int row) {
+    const ledger::Character *character = party->characterAt(row);
+    return character ? character->name : QString();
+}
+
+qint64 entryCount(const QString &path) {
+    return ledger::Campaign(path).entryCount();
 }
 
 void tick(QListWidget *list, const QStringList &names) {
@@ -162,6 +182,39 @@ private Q_SLOTS:
         QCOMPARE(window.departedModel()->rowCount(), 1);
         QCOMPARE(cell(window.departedModel(), 0, PartyModel::Name), "Dunstan");
         QCOMPARE(window.windowTitle(), "Party ledger — campaign");
+
+        // The share of the way from the level's XP to the next level's, under what is still
+        // needed: level 5 is 10,000 to 15,000.
+        const auto progress = [party](const char *name) {
+            return party->index(party->rowOf(name), PartyModel::StillNeeded)
+                .data(PartyModel::ProgressRole);
+        };
+        QCOMPARE(progress("Aria").toDouble(), 1.0);
+        QCOMPARE(progress("Bren").toDouble(), 0.28);
+        QVERIFY(!progress("Кира").isValid());
+        QVERIFY(!party->index(0, PartyModel::Xp).data(PartyModel::ProgressRole).isValid());
+    }
+
+    // Those who have left show, label and table, only while there are some.
+    void thoseWhoLeftShowOnlyWhenThereAreSome() {
+        const QString path = makeCampaign(*folder, fourOfLevel9);
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto *label = child<QLabel>(&window, "departedLabel");
+        QVERIFY(!window.departedTable()->isVisible());
+        QVERIFY(!label->isVisible());
+        window.leaveOrReturn("Dain");
+        QVERIFY(settled(window));
+        QVERIFY(window.departedTable()->isVisible());
+        QVERIFY(label->isVisible());
+        window.departedTable()->setFocus();
+        window.departedTable()->setCurrentIndex(window.departedModel()->index(0, 0));
+        window.leaveOrReturn("Dain");
+        QVERIFY(settled(window));
+        QCOMPARE(window.statusText(), "Dain returns to the party");
+        QVERIFY(!window.departedTable()->isVisible());
     }
 
     void previewShowsEachShareBeforeRecording_data() {
@@ -207,7 +260,7 @@ private Q_SLOTS:
             composer->countBox(i)->setValue(groups[i].count);
         }
         tick(composer->sharers(), sharers);
-        letPreviewsCatchUp();
+        QVERIFY(settled(window));
 
         const QTableWidget *preview = composer->preview();
         QCOMPARE(preview->rowCount(), sharers.size());
@@ -236,7 +289,9 @@ private Q_SLOTS:
         pathfinder.rules = award::Rules::Pathfinder;
         pathfinder.oneLevelAtATime = false;
         window.changeSettings(pathfinder);
-        QCOMPARE(window.campaign()->settings().rules, award::Rules::Pathfinder);
+        QVERIFY(settled(window));
+        QCOMPARE(ledger::Campaign(path).settings().rules, award::Rules::Pathfinder);
+        QCOMPARE(window.settings().rules, award::Rules::Pathfinder);
 
         AwardComposer *composer = window.awardComposerWidget();
         const QComboBox *ratings = composer->challengeRatingBox(0);
@@ -249,7 +304,7 @@ private Q_SLOTS:
         // highest CR worth no more than 38,400 is 14.
         composer->challengeRatingBox(0)->setCurrentText("12");
         composer->countBox(0)->setValue(2);
-        letPreviewsCatchUp();
+        QVERIFY(settled(window));
         QCOMPARE(composer->preview()->item(0, 2)->text(), "9,600");
         QCOMPARE(composer->preview()->item(3, 2)->text(), "9,600");
         QCOMPARE(composer->outcomeText(), "CR 14 encounter");
@@ -262,7 +317,7 @@ private Q_SLOTS:
         QVERIFY(window.openCampaign(path));
         AwardComposer *composer = window.awardComposerWidget();
         composer->challengeRatingBox(0)->setCurrentText("9");
-        letPreviewsCatchUp();
+        QVERIFY(settled(window));
         const QTableWidget *preview = composer->preview();
         QCOMPARE(preview->item(0, 2)->text(), "2,999");
         QCOMPARE(preview->item(0, 3)->text(), "4,201");
@@ -270,6 +325,7 @@ private Q_SLOTS:
 
         QSignalSpy announced(window.announcer(), &Announcer::announced);
         composer->recordAwardButton()->click();
+        QVERIFY(settled(window));
         QCOMPARE(standing(window, "Aria", PartyModel::Xp), "2,999");
         QCOMPARE(standing(window, "Aria", PartyModel::Ready), "ready for level 2");
         QCOMPARE(announced.size(), 1);
@@ -292,12 +348,15 @@ private Q_SLOTS:
         composer->challengeRatingBox(0)->setCurrentText("12");
         composer->countBox(0)->setValue(2);
         composer->note()->setText("The ogre bridge");
+        QVERIFY(settled(window));
         composer->recordAwardButton()->click();
+        QVERIFY(settled(window));
         QCOMPARE(standing(window, "Aria", PartyModel::Xp), "40,050");
-        const qint64 entries = window.campaign()->entryCount();
+        const qint64 entries = entryCount(path);
 
         window.partyTable()->setFocus();
         QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QVERIFY(settled(window));
         QCOMPARE(standing(window, "Aria", PartyModel::Xp), "36,000");
         const LogModel *log = window.logModel();
         int award = -1;
@@ -308,23 +367,25 @@ private Q_SLOTS:
         QVERIFY(award >= 0);
         QCOMPARE(cell(log, award, LogModel::Note), "The ogre bridge — 2 × CR 12, EL 14");
         QCOMPARE(cell(log, award, LogModel::State), "undone");
-        QCOMPARE(window.campaign()->entryCount(), entries + 1);
+        QCOMPARE(entryCount(path), entries + 1);
 
         QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+        QVERIFY(settled(window));
         QCOMPARE(standing(window, "Aria", PartyModel::Xp), "40,050");
-        QCOMPARE(window.campaign()->entryCount(), entries + 2);
+        QCOMPARE(cell(log, award + 1, LogModel::State), "");
+        QCOMPARE(entryCount(path), entries + 2);
         // The log, read again: the redo on top, the award one row further down and no longer
         // marked undone.
         QCOMPARE(cell(log, 0, LogModel::Kind), "redo");
         QCOMPARE(cell(log, award + 1, LogModel::Note), "The ogre bridge — 2 × CR 12, EL 14");
-        QCOMPARE(cell(log, award + 1, LogModel::State), "");
 
         // Nothing more to redo: said, not thrown, and nothing written.
         QSignalSpy announced(window.announcer(), &Announcer::announced);
         QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
-        QCOMPARE(window.statusText(), "nothing to redo");
+        QVERIFY(settled(window));
+        QVERIFY2(window.statusText().contains("redo"), qPrintable(window.statusText()));
+        QCOMPARE(entryCount(path), entries + 2);
         QCOMPARE(announced.size(), 1);
-        QCOMPARE(window.campaign()->entryCount(), entries + 2);
     }
 
     void grantGivesEachOrSplits_data() {
@@ -353,16 +414,17 @@ private Q_SLOTS:
         LedgerWindow window;
         QVERIFY(window.openCampaign(path));
         GrantComposer *grant = window.grantComposerWidget();
-        child<QTabWidget>(&window, "composerTabs")->setCurrentWidget(grant);
+        child<QTabWidget>(&window, "composerTabs")->setCurrentIndex(1);
         grant->xp()->setValue(xp);
         grant->split()->setChecked(split);
         tick(grant->recipients(), recipients);
-        letPreviewsCatchUp();
+        QVERIFY(settled(window));
         QVERIFY(!grant->giveButton()->isEnabled());
         grant->reason()->setText("Story: the bridge held");
-        letPreviewsCatchUp();
+        QVERIFY(settled(window));
         QVERIFY(grant->giveButton()->isEnabled());
         grant->giveButton()->click();
+        QVERIFY(settled(window));
 
         QStringList got;
         for (const char *name : {"Aria", "Bren", "Cara"})
@@ -372,6 +434,26 @@ private Q_SLOTS:
         QCOMPARE(cell(window.logModel(), 0, LogModel::Note), "Story: the bridge held");
         // Ready for the next grant.
         QCOMPARE(grant->reason()->text(), "");
+    }
+
+    // Given from the keyboard, a grant leaves the focus in the grant's form, ready for the next.
+    void afterGiveXpTheFocusStaysInTheForm() {
+        const QString path = makeCampaign(*folder, fourOfLevel9);
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        GrantComposer *grant = window.grantComposerWidget();
+        child<QTabWidget>(&window, "composerTabs")->setCurrentIndex(1);
+        grant->xp()->setValue(500);
+        grant->reason()->setText("Story: the bridge held");
+        QVERIFY(settled(window));
+        grant->giveButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(grant->giveButton(), Qt::Key_Space);
+        QVERIFY(settled(window));
+        QCOMPARE(cell(window.logModel(), 0, LogModel::Kind), "grant");
+        QVERIFY(!grant->giveButton()->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), grant->xp());
     }
 
     void levelUpInPlaceAndFromTheMenu() {
@@ -391,10 +473,20 @@ private Q_SLOTS:
         // Bren's 0 XP are not enough: the window asks first, for milestone play.
         window.partyTable()->setCurrentIndex(party->index(party->rowOf("Bren"), 0));
         QString question;
+        // Enter takes the question's default, which is not to level up.
+        const int refused = DialogGuard::instance().expectMessageBox(
+            [](QMessageBox *box) {
+                // Once the box waits for an answer, which it does only after it is shown.
+                QMetaObject::invokeMethod(
+                    box, [box] { QTest::keyClick(box, Qt::Key_Return); }, Qt::QueuedConnection);
+            },
+            [&window] { child<QAction>(&window, "actionLevelUp")->trigger(); });
+        QCOMPARE(refused, 1);
+        QVERIFY(settled(window));
+        QCOMPARE(standing(window, "Bren", PartyModel::Level), "1");
         const int dialogs = DialogGuard::instance().expectMessageBox(
             [&question](QMessageBox *box) {
                 question = box->text();
-                // Once the box waits for an answer, which it does only after it is shown.
                 QMetaObject::invokeMethod(box->button(QMessageBox::Yes), &QAbstractButton::click,
                                           Qt::QueuedConnection);
             },
@@ -402,7 +494,7 @@ private Q_SLOTS:
         QCOMPARE(dialogs, 1);
         QVERIFY2(question.contains("Bren's XP is not yet enough for level 2"),
                  qPrintable(question));
-        QCOMPARE(standing(window, "Bren", PartyModel::Level), "2");
+        QTRY_COMPARE(standing(window, "Bren", PartyModel::Level), "2");
     }
 
     void renameInPlaceKeepsNamesUnique() {
@@ -414,14 +506,15 @@ private Q_SLOTS:
         QVERIFY(party->setData(party->index(0, PartyModel::Name), "  Ærin  ", Qt::EditRole));
         QTRY_COMPARE(cell(party, 0, PartyModel::Name), "Ærin");
         QCOMPARE(window.statusText(), "Aria is now Ærin");
-        const qint64 entries = window.campaign()->entryCount();
+        QVERIFY(settled(window));
+        const qint64 entries = entryCount(path);
         // Bren may not take Ærin's name in another letter case.
         party->setData(party->index(1, PartyModel::Name), "ærin", Qt::EditRole);
         // The rename is queued: wait for its refusal, not for a status it has not yet changed.
         QTRY_VERIFY2(window.statusText().contains("already has a character named"),
                      qPrintable(window.statusText()));
         QCOMPARE(cell(party, 1, PartyModel::Name), "Bren");
-        QCOMPARE(window.campaign()->entryCount(), entries);
+        QCOMPARE(entryCount(path), entries);
     }
 
     void changeFromElsewhereShowsWithinTwoSeconds_data() {
@@ -478,6 +571,215 @@ private Q_SLOTS:
                  qPrintable(announced.last().first().toString()));
     }
 
+    void aRefreshKeepsEveryonesPlace_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<qint64>("newest");
+        // Seven joined and 40 grants; an undo before the redo.
+        QTest::newRow("a grant made elsewhere") << "elsewhere" << qint64(48);
+        QTest::newRow("an undo in the window") << "undo" << qint64(48);
+        QTest::newRow("a redo in the window") << "redo" << qint64(49);
+    }
+    // The log's chosen entry and the entry at the top of its view, the party's current cell,
+    // the sharers' rows and the focus all stay where they were when the campaign is read
+    // afresh, and no view is reset.
+    void aRefreshKeepsEveryonesPlace() {
+        QFETCH(QString, change);
+        QFETCH(qint64, newest);
+        QList<Joining> party;
+        for (const char *name : {"Aria", "Bren", "Cara", "Dain", "Eluned", "Fenwick", "Gorm"})
+            party.append({QString::fromLatin1(name), 3, {}});
+        const QString path = makeCampaign(*folder, party);
+        {
+            ledger::Campaign campaign(path);
+            ledger::GrantRequest grant;
+            grant.xp = 10;
+            for (int session = 1; session <= 40; ++session) {
+                grant.note = QStringLiteral("Session %1").arg(session);
+                campaign.grant(grant);
+            }
+            if (change == u"redo")
+                campaign.undo();
+        }
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        window.resize(1100, 720);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(settled(window));
+
+        QTableView *log = window.logTable();
+        const LogModel *entries = window.logModel();
+        log->scrollTo(entries->index(20, 0), QAbstractItemView::PositionAtTop);
+        log->setCurrentIndex(entries->index(22, LogModel::Note));
+        const qint64 chosen = entries->entryAt(22)->number;
+        const qint64 atTop = entries->entryAt(log->rowAt(0))->number;
+        QTableView *partyView = window.partyTable();
+        PartyModel *partyModel = window.partyModel();
+        partyView->setCurrentIndex(partyModel->index(partyModel->rowOf("Cara"), PartyModel::Xp));
+        AwardComposer *composer = window.awardComposerWidget();
+        QListWidget *sharers = composer->sharers();
+        sharers->setCurrentRow(3);
+        QList<QListWidgetItem *> items;
+        for (int row = 0; row < sharers->count(); ++row)
+            items.append(sharers->item(row));
+        QWidget *focused = composer->challengeRatingBox(0);
+        focused->setFocus(Qt::TabFocusReason);
+        QSignalSpy logResets(entries, &QAbstractItemModel::modelReset);
+        QSignalSpy partyResets(partyModel, &QAbstractItemModel::modelReset);
+        QSignalSpy sharersResets(sharers->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy sharersRemoved(sharers->model(), &QAbstractItemModel::rowsRemoved);
+
+        if (change == u"elsewhere") {
+            ledger::Campaign elsewhere(path);
+            ledger::GrantRequest grant;
+            grant.xp = 100;
+            grant.sharers.mode = ledger::Sharers::Mode::Only;
+            grant.sharers.names = {"Aria"};
+            grant.note = "Found the map";
+            elsewhere.grant(grant);
+            QTRY_VERIFY_WITH_TIMEOUT(window.statusText().startsWith("The campaign was changed"),
+                                     3000);
+        } else {
+            change == u"undo" ? window.undo() : window.redo();
+        }
+        QVERIFY(settled(window));
+        QCOMPARE(entryIn(entries, 0), newest);
+        QCOMPARE(entryIn(entries, log->currentIndex().row()), chosen);
+        QCOMPARE(log->currentIndex().column(), int(LogModel::Note));
+        QCOMPARE(log->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(entryIn(entries, log->rowAt(0)), atTop);
+        QCOMPARE(characterIn(partyModel, partyView->currentIndex().row()), "Cara");
+        QCOMPARE(partyView->currentIndex().column(), int(PartyModel::Xp));
+        QCOMPARE(sharers->count(), items.size());
+        for (int row = 0; row < sharers->count(); ++row)
+            QCOMPARE(sharers->item(row), items[row]);
+        QCOMPARE(sharers->currentRow(), 3);
+        QCOMPARE(QApplication::focusWidget(), focused);
+        QCOMPARE(logResets.size(), 0);
+        QCOMPARE(partyResets.size(), 0);
+        QCOMPARE(sharersResets.size(), 0);
+        QCOMPARE(sharersRemoved.size(), 0);
+    }
+
+    // Cara leaves: the party's current cell goes to the next character in the same column,
+    // the focus stays in the table, and the sharers lose Cara alone.
+    void leaveKeepsTheCurrentCell() {
+        const QString path = makeCampaign(*folder, fourOfLevel9);
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(settled(window));
+        QTableView *partyView = window.partyTable();
+        PartyModel *partyModel = window.partyModel();
+        partyView->setFocus(Qt::TabFocusReason);
+        partyView->setCurrentIndex(partyModel->index(2, PartyModel::Level));
+        QListWidget *sharers = window.awardComposerWidget()->sharers();
+        QListWidgetItem *dain = sharers->item(3);
+        QSignalSpy partyResets(partyModel, &QAbstractItemModel::modelReset);
+
+        QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+        QVERIFY(settled(window));
+        QCOMPARE(window.statusText(), "Cara leaves the party");
+        QCOMPARE(partyModel->rowCount(), 3);
+        QCOMPARE(QApplication::focusWidget(), partyView);
+        QCOMPARE(characterIn(partyModel, partyView->currentIndex().row()), "Dain");
+        QCOMPARE(partyView->currentIndex().column(), int(PartyModel::Level));
+        QCOMPARE(partyResets.size(), 0);
+        QCOMPARE(cell(window.departedModel(), 0, PartyModel::Name), "Cara");
+        QCOMPARE(sharers->count(), 3);
+        QCOMPARE(sharers->item(2), dain);
+    }
+
+    // The composer starts with no encounter: it says what to do, previews nothing and records
+    // nothing.
+    void composerStartsWithNoEncounter() {
+        const QString path = makeCampaign(*folder, fourOfLevel9);
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        QVERIFY(settled(window));
+        AwardComposer *composer = window.awardComposerWidget();
+        QCOMPARE(composer->groupCount(), 1);
+        QCOMPARE(composer->challengeRatingBox(0)->currentIndex(), -1);
+        QCOMPARE(composer->preview()->rowCount(), 0);
+        QCOMPARE(composer->outcomeText(),
+                 "Choose the Challenge Rating of each group of creatures to see what the award "
+                 "gives");
+        QVERIFY(!composer->recordAwardButton()->isEnabled());
+        QCOMPARE(composer->summary(), "");
+        window.recordAward();
+        QVERIFY(settled(window));
+        QCOMPARE(entryCount(path), 4);
+    }
+
+    // Once recorded, the fight cannot be recorded again: the composer begins a new encounter,
+    // says which entry the last one became, and keeps saying it while the campaign is read
+    // afresh.
+    void recordingBeginsANewEncounter() {
+        const QString path = makeCampaign(*folder, fourOfLevel9);
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        AwardComposer *composer = window.awardComposerWidget();
+        window.composeEncounter({{12, 1}, 2});
+        composer->note()->setText("The ogre bridge");
+        QVERIFY(settled(window));
+        QCOMPARE(QApplication::focusWidget(), composer->recordAwardButton());
+        QTest::keyClick(composer->recordAwardButton(), Qt::Key_Space);
+        QVERIFY(settled(window));
+        QCOMPARE(entryCount(path), 5);
+        QCOMPARE(composer->outcomeText(), "Recorded as entry 5");
+        QCOMPARE(composer->groupCount(), 1);
+        QCOMPARE(composer->challengeRatingBox(0)->currentIndex(), -1);
+        QCOMPARE(composer->note()->text(), "");
+        QCOMPARE(composer->preview()->rowCount(), 0);
+        QVERIFY(!composer->recordAwardButton()->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), composer->challengeRatingBox(0));
+
+        // Pressed again at once, from where the focus went, or asked of the window.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        window.recordAward();
+        QVERIFY(settled(window));
+        QCOMPARE(entryCount(path), 5);
+        QCOMPARE(composer->outcomeText(), "Recorded as entry 5");
+        // The next encounter begun, the preview takes the place of what was said.
+        composer->challengeRatingBox(0)->setCurrentText("3");
+        QVERIFY(settled(window));
+        QCOMPARE(composer->preview()->rowCount(), 4);
+        QCOMPARE(composer->outcomeText(), "Encounter Level 3");
+    }
+
+    void aCampaignNotYetMadeSaysSo_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("a file of its own") << "new.brackenfold";
+        QTest::newRow("a file in a folder not there") << "later/table/new.brackenfold";
+    }
+    // A campaign that does not exist yet opens empty and says that the first change makes it;
+    // there is nothing to undo or redo, and nothing, not even a folder, is made meanwhile.
+    void aCampaignNotYetMadeSaysSo() {
+        QFETCH(QString, file);
+        const QString path = folder->filePath(file);
+        LedgerWindow window;
+        QVERIFY2(window.openCampaign(path), qPrintable(window.problem()));
+        QVERIFY(settled(window));
+        QCOMPARE(window.statusText(), QDir::toNativeSeparators(path) +
+                                          " does not exist yet: the first change will create it");
+        QVERIFY(!child<QAction>(&window, "actionUndo")->isEnabled());
+        QVERIFY(!child<QAction>(&window, "actionRedo")->isEnabled());
+        QVERIFY(child<QAction>(&window, "actionAddCharacter")->isEnabled());
+        window.undo();
+        QVERIFY(settled(window));
+        QCOMPARE(QDir(folder->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
+        if (!file.contains(u'/')) {
+            window.addCharacter("Aria", 1, {});
+            QVERIFY(settled(window));
+            QVERIFY(QFile::exists(path));
+            QVERIFY(child<QAction>(&window, "actionUndo")->isEnabled());
+        }
+    }
+
     void aFileThatIsNotACampaignIsRefusedAndLeftAlone_data() {
         QTest::addColumn<QString>("kind");
         QTest::newRow("random bytes") << "random";
@@ -520,7 +822,7 @@ private Q_SLOTS:
         QVERIFY(!window.openCampaign(path));
         QVERIFY2(window.problem().contains("notes.brackenfold"), qPrintable(window.problem()));
         QCOMPARE(window.statusText(), window.problem());
-        QCOMPARE(window.campaign(), nullptr);
+        QVERIFY(!window.hasCampaign());
         QVERIFY(!child<QAction>(&window, "actionUndo")->isEnabled());
         QVERIFY(!window.awardComposerWidget()->recordAwardButton()->isEnabled());
         QCOMPARE(contents(path), before);
@@ -533,7 +835,7 @@ private Q_SLOTS:
             [](QMessageBox *box) { QVERIFY(box->text().contains("notes.brackenfold")); },
             [&] { QVERIFY(!window.openCampaign(path)); });
         QCOMPARE(dialogs, 1);
-        QCOMPARE(window.campaign()->path(), good);
+        QCOMPARE(window.campaignPath(), good);
         QCOMPARE(contents(path), before);
     }
 
@@ -560,9 +862,11 @@ private Q_SLOTS:
         QVERIFY(!(window.partyModel()->flags(window.partyModel()->index(0, PartyModel::Name)) &
                   Qt::ItemIsEditable));
         // The preview still works: reading is all it needs.
-        letPreviewsCatchUp();
+        window.awardComposerWidget()->challengeRatingBox(0)->setCurrentText("1");
+        QVERIFY(settled(window));
         QCOMPARE(window.awardComposerWidget()->preview()->rowCount(), 1);
         window.recordAward();
+        QVERIFY(settled(window));
         QCOMPARE(contents(path), before);
     }
 
@@ -589,9 +893,9 @@ private Q_SLOTS:
         QCOMPARE(cell(log, 9, LogModel::Number), "16");
         QVERIFY(log->canFetchMore({}));
         log->fetchMore({});
-        QCOMPARE(log->rowCount(), 20);
+        QTRY_COMPARE(log->rowCount(), 20);
         log->fetchMore({});
-        QCOMPARE(log->rowCount(), 25);
+        QTRY_COMPARE(log->rowCount(), 25);
         QCOMPARE(cell(log, 24, LogModel::Number), "1");
         QCOMPARE(cell(log, 24, LogModel::Kind), "add");
         QVERIFY(!log->canFetchMore({}));
@@ -599,6 +903,7 @@ private Q_SLOTS:
         window.grantComposerWidget()->xp()->setValue(5);
         window.grantComposerWidget()->reason()->setText("Session 26");
         window.giveGrant();
+        QVERIFY(settled(window));
         QCOMPARE(log->rowCount(), 26);
         QCOMPARE(cell(log, 0, LogModel::Note), "Session 26");
         // Each row's shares are its own entry's, not those of the row that was there before.
@@ -614,6 +919,7 @@ private Q_SLOTS:
         QVERIFY(window.openCampaign(path));
         const QString csv = folder->filePath("party.csv");
         window.exportTo(csv, ledger::ExportFormat::Csv);
+        QVERIFY(settled(window));
         const QList<QByteArray> lines = contents(csv).split('\n');
         QCOMPARE(lines.value(0),
                  "number,time,kind,note,undone,fought,id,name,current_name,level,xp,withheld\r");
@@ -637,7 +943,7 @@ private Q_SLOTS:
         AwardComposer *composer = window.awardComposerWidget();
         composer->challengeRatingBox(0)->setCurrentText("12");
         composer->countBox(0)->setValue(2);
-        letPreviewsCatchUp();
+        QVERIFY(settled(window));
         composer->preview()->setFocus();
         QTest::keySequence(&window, QKeySequence::Copy);
         QCOMPARE(QGuiApplication::clipboard()->text(),
@@ -652,7 +958,93 @@ private Q_SLOTS:
         QVERIFY2(line.endsWith(" — Dain 36,000 XP"), qPrintable(line));
     }
 
+    // Each header stands over its column as the column's cells stand: the numbers' to the
+    // right, the words' to the left.
+    void headersAlignWithTheirColumns() {
+        const QString path = makeCampaign(*folder, {{QStringLiteral("Aria"), 5, 15000}});
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        window.awardComposerWidget()->challengeRatingBox(0)->setCurrentText("1");
+        QVERIFY(settled(window));
+        const QList<std::pair<const QAbstractItemModel *, QString>> tables{
+            {window.partyModel(), "party"},
+            {window.logModel(), "log"},
+            {window.awardComposerWidget()->preview()->model(), "preview"}};
+        for (const auto &[model, name] : tables) {
+            QVERIFY(model->rowCount() > 0);
+            for (int column = 0; column < model->columnCount(); ++column) {
+                // What a view does when the model says nothing: cells to the left, headers
+                // in the middle.
+                const auto horizontal = [](const QVariant &alignment, Qt::Alignment otherwise) {
+                    return alignment.isValid()
+                               ? alignment.value<Qt::Alignment>() & Qt::AlignHorizontal_Mask
+                               : otherwise;
+                };
+                const Qt::Alignment cells =
+                    horizontal(model->index(0, column).data(Qt::TextAlignmentRole), Qt::AlignLeft);
+                const Qt::Alignment header =
+                    horizontal(model->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole),
+                               Qt::AlignHCenter);
+                QVERIFY2(header == cells,
+                         qPrintable(QStringLiteral("the %1's column %2: header %3, cells %4")
+                                        .arg(name)
+                                        .arg(column)
+                                        .arg(int(header))
+                                        .arg(int(cells))));
+            }
+        }
+        // Numbers go right.
+        QCOMPARE(window.partyModel()
+                         ->headerData(PartyModel::Xp, Qt::Horizontal, Qt::TextAlignmentRole)
+                         .value<Qt::Alignment>() &
+                     Qt::AlignHorizontal_Mask,
+                 Qt::AlignRight);
+    }
+
+    void copyGivesACharactersLine_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("line");
+        // Level 5 is 10,000 to 15,000 XP, level 6 15,000 to 21,000; level 20 has no next.
+        QTest::newRow("on the way") << "Bren"
+                                    << "Bren, level 5: 11,400 XP, 3,600 to level 6";
+        QTest::newRow("ready") << "Aria"
+                               << "Aria, level 5: 15,000 XP, ready for level 6";
+        QTest::newRow("at level 20") << "Кира"
+                                     << "Кира, level 20: 190,000 XP";
+        QTest::newRow("who has left")
+            << "Dunstan"
+            << "Dunstan, level 6: 15,000 XP, 6,000 to level 7 (has left the party)";
+    }
+    // Ctrl+C in a party table copies the chosen character's standing as one line.
+    void copyGivesACharactersLine() {
+        QFETCH(QString, name);
+        QFETCH(QString, line);
+        const QString path = makeCampaign(*folder, {{QStringLiteral("Aria"), 5, 15000},
+                                                    {QStringLiteral("Bren"), 5, 11400},
+                                                    {QStringLiteral("Кира"), 20, {}},
+                                                    {QStringLiteral("Dunstan"), 6, {}}});
+        ledger::Campaign(path).leave(QStringLiteral("Dunstan"));
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const bool left = name == u"Dunstan";
+        QTableView *view = left ? window.departedTable() : window.partyTable();
+        const PartyModel *model = left ? window.departedModel() : window.partyModel();
+        view->setFocus();
+        view->setCurrentIndex(model->index(model->rowOf(name), PartyModel::Xp));
+        QTest::keySequence(&window, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), line);
+    }
+
+    void recordThisEncounterFromTheKeyboard_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("the keypad's Enter") << int(Qt::Key_Enter);
+    }
     void recordThisEncounterFromTheKeyboard() {
+        QFETCH(int, key);
         const QString path = makeCampaign(*folder, fourOfLevel9);
         LedgerWindow window;
         QVERIFY(window.openCampaign(path));
@@ -666,13 +1058,205 @@ private Q_SLOTS:
         QCOMPARE(composer->challengeRatingBox(0)->currentText(), "12");
         QCOMPARE(composer->countBox(0)->value(), 2);
         QCOMPARE(composer->note()->text(), "");
-        letPreviewsCatchUp();
+        QVERIFY(settled(window));
         QCOMPARE(composer->preview()->rowCount(), 4);
         QCOMPARE(QApplication::focusWidget(), composer->recordAwardButton());
 
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
+                        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QVERIFY(settled(window));
         QCOMPARE(standing(window, "Dain", PartyModel::Xp), "40,050");
         QCOMPARE(cell(window.logModel(), 0, LogModel::Kind), "award");
+        QCOMPARE(entryCount(path), 5);
+    }
+
+    void enterPressesTheFocusedControl_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QStringList>("sharers");
+        QTest::addColumn<QString>("then");
+
+        const QStringList all{"Aria", "Bren", "Cara", "Dain"};
+        QTest::newRow("Add Group adds a third group") << "addGroupButton" << all << "3 groups";
+        QTest::newRow("the second group's Remove removes it") << "remove" << all << "1 group";
+        QTest::newRow("Give XP gives the grant") << "grantButton" << all << "grant";
+        QTest::newRow("Record Award records") << "recordButton" << all << "award";
+        QTest::newRow("in the note, the award is recorded") << "noteEdit" << all << "award";
+        QTest::newRow("in a group's count, the award is recorded") << "count" << all << "award";
+        QTest::newRow("in a group's Challenge Rating, the award is recorded")
+            << "rating" << all << "award";
+        QTest::newRow("in the note, an award without sharers is not recorded")
+            << "noteEdit" << QStringList{} << "nothing";
+    }
+    void enterPressesTheFocusedControl() {
+        QFETCH(QString, control);
+        QFETCH(QStringList, sharers);
+        QFETCH(QString, then);
+        const QString path = makeCampaign(*folder, fourOfLevel9);
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        AwardComposer *composer = window.awardComposerWidget();
+        GrantComposer *grant = window.grantComposerWidget();
+        child<QPushButton>(composer, "addGroupButton")->click();
+        composer->challengeRatingBox(0)->setCurrentText("12");
+        composer->challengeRatingBox(1)->setCurrentText("4");
+        tick(composer->sharers(), sharers);
+        if (control == u"grantButton") {
+            child<QTabWidget>(&window, "composerTabs")->setCurrentIndex(1);
+            grant->xp()->setValue(500);
+            grant->reason()->setText("Story: the bridge held");
+        }
+        QVERIFY(settled(window));
+        QWidget *target = control == u"remove"   ? composer->findChildren<QToolButton *>().last()
+                          : control == u"count"  ? composer->countBox(0)
+                          : control == u"rating" ? composer->challengeRatingBox(0)
+                                                 : child<QWidget>(&window, qPrintable(control));
+        target->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(settled(window));
+
+        const QString kind = cell(window.logModel(), 0, LogModel::Kind);
+        if (then == u"award" || then == u"grant") {
+            QCOMPARE(kind, then);
+            QCOMPARE(entryCount(path), 5);
+        } else {
+            QCOMPARE(kind, "add");
+            QCOMPARE(entryCount(path), 4);
+            if (then != u"nothing")
+                QCOMPARE(QStringLiteral("%1 group%2")
+                             .arg(composer->groupCount())
+                             .arg(composer->groupCount() == 1 ? "" : "s"),
+                         then);
+        }
+    }
+
+    // Tab goes through the window in reading order, a group added later in its place among the
+    // groups, and Shift+Tab goes back the same way.
+    void tabFollowsReadingOrder() {
+        const QString path = makeCampaign(*folder, fourOfLevel9);
+        ledger::Campaign(path).leave("Dain");
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        AwardComposer *composer = window.awardComposerWidget();
+        composer->challengeRatingBox(0)->setCurrentText("12");
+        QVERIFY(settled(window));
+
+        // As the window opens with one group, then with a second added.
+        for (const int groups : {1, 2}) {
+            if (groups == 2) {
+                child<QPushButton>(composer, "addGroupButton")->click();
+                composer->challengeRatingBox(1)->setCurrentText("4");
+                QVERIFY(settled(window));
+            }
+            QList<std::pair<QWidget *, QString>> expected{
+                {window.partyTable(), "Party"},
+                {window.departedTable(), "Those who have left"},
+                {child<QTabWidget>(&window, "composerTabs")->findChild<QTabBar *>(), "the tabs"}};
+            for (int group = 0; group < groups; ++group) {
+                const QWidget *row = composer->countBox(group)->parentWidget();
+                expected.append(
+                    {composer->countBox(group), QStringLiteral("group %1's count").arg(group + 1)});
+                expected.append({composer->challengeRatingBox(group),
+                                 QStringLiteral("group %1's Challenge Rating").arg(group + 1)});
+                // One group alone cannot be removed.
+                if (groups > 1) {
+                    expected.append({row->findChild<QToolButton *>(),
+                                     QStringLiteral("group %1's Remove").arg(group + 1)});
+                }
+            }
+            for (const char *name :
+                 {"addGroupButton", "sharersList", "noteEdit", "previewTable", "recordButton"})
+                expected.append({child<QWidget>(composer, name), QString::fromLatin1(name)});
+            expected.append({window.logTable(), "Log"});
+            const auto named = [&expected](QWidget *widget) {
+                for (const auto &[known, name] : expected) {
+                    if (known == widget)
+                        return name;
+                }
+                return widget ? widget->metaObject()->className() + (u' ' + widget->objectName())
+                              : QStringLiteral("nothing");
+            };
+            QStringList wanted;
+            for (const auto &[widget, name] : expected)
+                wanted.append(name);
+
+            for (const bool forward : {true, false}) {
+                QWidget *start = forward ? expected.first().first : expected.last().first;
+                start->setFocus(Qt::TabFocusReason);
+                QStringList went;
+                for (qsizetype i = 0; i < expected.size(); ++i) {
+                    went.append(named(QApplication::focusWidget()));
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                                    forward ? Qt::NoModifier : Qt::ShiftModifier);
+                }
+                went.append(named(QApplication::focusWidget()));
+                QStringList order = wanted;
+                if (!forward)
+                    std::reverse(order.begin(), order.end());
+                order.append(order.first());
+                QCOMPARE(went, order);
+            }
+        }
+    }
+
+    // What a screen reader calls the controls whose text says little by itself: each group's
+    // count and Challenge Rating by their group, once, whatever they show; the dividers by
+    // what they divide.
+    void controlsAreNamedForAScreenReader() {
+        const QString path = makeCampaign(*folder, fourOfLevel9);
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        AwardComposer *composer = window.awardComposerWidget();
+        child<QPushButton>(composer, "addGroupButton")->click();
+        composer->challengeRatingBox(0)->setCurrentText("12");
+        composer->countBox(1)->setValue(3);
+        QVERIFY(settled(window));
+        const auto named = [](QObject *object) {
+            QAccessibleInterface *found = QAccessible::queryAccessibleInterface(object);
+            return found ? found->text(QAccessible::Name) : QStringLiteral("(no interface)");
+        };
+        // Labelled by the words beside them as well, a reader would say their names twice.
+        const auto labels = [](QObject *object) {
+            QAccessibleInterface *found = QAccessible::queryAccessibleInterface(object);
+            return found ? found->relations(QAccessible::Labelled).size() : -1;
+        };
+        for (int group = 0; group < 2; ++group) {
+            QCOMPARE(named(composer->challengeRatingBox(group)),
+                     QStringLiteral("Challenge Rating of group %1").arg(group + 1));
+            QCOMPARE(named(composer->countBox(group)),
+                     QStringLiteral("Creatures in group %1").arg(group + 1));
+            QCOMPARE(labels(composer->challengeRatingBox(group)), 0);
+            QCOMPARE(labels(composer->countBox(group)), 0);
+        }
+        QCOMPARE(named(child<QSplitter>(&window, "upperSplitter")->handle(1)),
+                 "Divider between the party and the composers");
+        QCOMPARE(named(child<QSplitter>(&window, "mainSplitter")->handle(1)),
+                 "Divider above the log");
+    }
+
+    // One object at a time says it has the focus: the composers' tabs, not the page they
+    // stand for as well.
+    void oneObjectHasTheFocus() {
+        const QString path = makeCampaign(*folder, fourOfLevel9);
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *tabs = child<QTabWidget>(&window, "composerTabs");
+        tabs->findChild<QTabBar *>()->setFocus(Qt::TabFocusReason);
+        QList<QWidget *> focused;
+        for (QWidget *widget : window.findChildren<QWidget *>()) {
+            QAccessibleInterface *found = QAccessible::queryAccessibleInterface(widget);
+            if (found && found->state().focused)
+                focused.append(widget);
+        }
+        QCOMPARE(focused, QList<QWidget *>{tabs->findChild<QTabBar *>()});
     }
 
     void everyAccessKeyOpensOneThing() {
@@ -714,6 +1298,97 @@ private Q_SLOTS:
                              0,
                          qPrintable(keys[i - 1] + " and " + keys[i]));
             }
+        }
+    }
+
+    void anotherProgramsLockHoldsUpNothing_data() {
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<int>("heldFor");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<qint64>("entries");
+
+        QTest::newRow("an undo waits for a lock held a second, then is made")
+            << "undo" << 1000 << "Undone: entry 2, grant" << qint64(3);
+        QTest::newRow("a preview waits for a lock held a second, then the notice goes")
+            << "preview" << 1000 << "" << qint64(2);
+        // The campaign's own wait, as the command line's.
+        QTest::newRow("an undo held up past 10 seconds is given up, with nothing changed")
+            << "undo" << 11000
+            << "still in use by another program after 10 seconds; nothing was changed, try again"
+            << qint64(2);
+    }
+    void anotherProgramsLockHoldsUpNothing() {
+        QFETCH(QString, asked);
+        QFETCH(int, heldFor);
+        QFETCH(QString, then);
+        QFETCH(qint64, entries);
+        const QString path = makeCampaign(*folder, {{QStringLiteral("Aria"), 1, {}}});
+        {
+            ledger::Campaign campaign(path);
+            ledger::GrantRequest grant;
+            grant.xp = 100;
+            grant.note = "Found the map";
+            campaign.grant(grant);
+        }
+        LedgerWindow window;
+        window.setWaitingNotice(std::chrono::milliseconds(100));
+        QVERIFY(window.openCampaign(path));
+        window.awardComposerWidget()->challengeRatingBox(0)->setCurrentText("1");
+        QVERIFY(settled(window));
+
+        // Another program's transaction, as sqlite3 holds one: exclusive, it keeps readers out
+        // as well as writers.
+        const QString connection = QStringLiteral("another program");
+        const auto closing = qScopeGuard([&connection] {
+            QSqlDatabase::database(connection, false).close();
+            QSqlDatabase::removeDatabase(connection);
+        });
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", connection);
+            other.setDatabaseName(path);
+            QVERIFY(other.open());
+            QVERIFY(QSqlQuery(other).exec("BEGIN EXCLUSIVE"));
+        }
+        if (asked == u"undo")
+            window.undo();
+        else
+            window.awardComposerWidget()->countBox(0)->setValue(2);
+        QTRY_COMPARE_WITH_TIMEOUT(window.statusText(),
+                                  "Waiting for another program to finish with the campaign…", 2000);
+        // The window goes on meanwhile: this wait is its own event loop's.
+        QTest::qWait(heldFor);
+        QVERIFY(QSqlQuery(QSqlDatabase::database(connection)).exec("COMMIT"));
+        QVERIFY(settled(window));
+        if (then.isEmpty()) {
+            QCOMPARE(window.statusText(), "");
+            QCOMPARE(window.awardComposerWidget()->preview()->rowCount(), 1);
+        } else {
+            QVERIFY2(window.statusText().endsWith(then), qPrintable(window.statusText()));
+        }
+        QCOMPARE(entryCount(path), entries);
+    }
+
+    // Help ▸ About names the program's version, the campaign file and the window's keys.
+    void aboutGivesTheVersionTheFileAndTheKeys() {
+        const QString path = makeCampaign(*folder, {{QStringLiteral("Aria"), 1, {}}});
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QString said;
+        const int dialogs = DialogGuard::instance().expectMessageBox(
+            [&said](QMessageBox *box) { said = box->text(); },
+            [&window] { child<QAction>(&window, "actionAbout")->trigger(); });
+        QCOMPARE(dialogs, 1);
+        QVERIFY2(said.contains("Brackenfold " BRACKENFOLD_VERSION), qPrintable(said));
+        QVERIFY2(said.contains(QDir::toNativeSeparators(path)), qPrintable(said));
+        // Each action's keys, the platform's own among them, beside what it does.
+        for (const char *keys :
+             {"Ctrl\\+Z[^<]*</td><td>Undo<", "Ctrl\\+Shift\\+Z[^<]*</td><td>Redo<",
+              "Ctrl\\+U</td><td>Level Up<", "F2</td><td>Rename<",
+              "Enter</td><td>Press the focused button"}) {
+            QVERIFY2(said.contains(QRegularExpression(QString::fromLatin1(keys))),
+                     qPrintable(QString::fromLatin1(keys) + " is not in: " + said));
         }
     }
 
