@@ -747,12 +747,12 @@ QString LedgerWindow::copyText() const {
         QString text = QStringLiteral("%1, level %2: %3 XP")
                            .arg(character->name)
                            .arg(character->level)
-                           .arg(xpText(character->xp));
+                           .arg(ledger::xpText(character->xp));
         if (character->readyFor)
-            text += QStringLiteral(", ") + readyText(character->readyFor);
+            text += QStringLiteral(", ") + ledger::readyText(character->readyFor);
         else if (character->toNextLevel)
             text += QStringLiteral(", %1 to level %2")
-                        .arg(xpText(*character->toNextLevel))
+                        .arg(ledger::xpText(*character->toNextLevel))
                         .arg(character->level + 1);
         if (!character->inParty)
             text += QStringLiteral(" (has left the party)");
