@@ -155,6 +155,9 @@ struct AwardRequest {
     // award's, with their creatures' names, and it is fought from then on. Empty for an
     // award of the groups given.
     QString plan;
+    // The creature each of the groups is of, by its name, in the same order; empty for a
+    // group chosen by its Challenge Rating alone, as are the groups past the list's end.
+    QStringList creatures;
 };
 
 // An encounter planned for a session to come, kept in the campaign under a name of its own.
@@ -182,6 +185,9 @@ struct PlanRequest {
     std::optional<award::planner::Difficulty> difficulty;
     // May be empty.
     QString note;
+    // The plan this one takes the place of, by its name, whatever its letter case: changed in
+    // place, in the list's order, unless it has been fought. Empty for a new plan.
+    QString replacing;
 };
 
 struct GrantRequest {
@@ -329,6 +335,7 @@ public:
     // party's history and a plan the game master's preparation. An award made for a plan is
     // an entry, and undoing it leaves the plan to be fought again. Error::BadInput for a
     // name already a plan's or no plan's, or a request the rules refuse.
+    // A request replacing a plan changes that plan, kept in its place.
     Plan addPlan(const PlanRequest &request);
     Plan removePlan(const QString &name);
 

@@ -160,20 +160,51 @@ Plan Campaign::addPlan(const PlanRequest &request) {
                 {group.group, group.name.trimmed().isEmpty() ? QString() : validName(group.name)});
         }
         plan.note = validNote(request.note);
+        std::optional<StoredPlan> replaced;
+        if (!request.replacing.isEmpty()) {
+            replaced = d->planNamed(request.replacing);
+            // Its award stands for what was fought: the plan changed would no longer say so.
+            if (replaced->plan.foughtIn) {
+                throw badInput(QStringLiteral("the plan %1 was fought in entry %2 and stays as "
+                                              "it was; undoing that award lets it change")
+                                   .arg(quotedName(replaced->plan.name))
+                                   .arg(*replaced->plan.foughtIn));
+            }
+        }
         for (const StoredPlan &known : d->loadPlans()) {
+            if (replaced && known.id == replaced->id)
+                continue;
             if (sameName(known.plan.name, plan.name)) {
                 throw badInput(QStringLiteral("there is a plan named %1 already")
                                    .arg(quotedName(known.plan.name)));
             }
         }
-        QSqlQuery row = d->prepared(QStringLiteral(
-            "INSERT INTO plans (name, rules, difficulty, note, fought) VALUES (?, ?, ?, ?, NULL)"));
-        row.addBindValue(plan.name);
-        row.addBindValue(award::rulesName(plan.rules));
-        row.addBindValue(award::planner::difficultyName(plan.difficulty));
-        row.addBindValue(plan.note.isNull() ? QStringLiteral("") : plan.note);
-        d->run(row);
-        const qint64 id = row.lastInsertId().toLongLong();
+        qint64 id = 0;
+        if (replaced) {
+            // Its groups made again below; the plan keeps its row and so its place.
+            QSqlQuery row = d->prepared(QStringLiteral(
+                "UPDATE plans SET name = ?, rules = ?, difficulty = ?, note = ? WHERE id = ?"));
+            row.addBindValue(plan.name);
+            row.addBindValue(award::rulesName(plan.rules));
+            row.addBindValue(award::planner::difficultyName(plan.difficulty));
+            row.addBindValue(plan.note.isNull() ? QStringLiteral("") : plan.note);
+            row.addBindValue(replaced->id);
+            d->run(row);
+            QSqlQuery groups = d->prepared(QStringLiteral("DELETE FROM planned WHERE plan = ?"));
+            groups.addBindValue(replaced->id);
+            d->run(groups);
+            id = replaced->id;
+        } else {
+            QSqlQuery row = d->prepared(
+                QStringLiteral("INSERT INTO plans (name, rules, difficulty, note, fought) "
+                               "VALUES (?, ?, ?, ?, NULL)"));
+            row.addBindValue(plan.name);
+            row.addBindValue(award::rulesName(plan.rules));
+            row.addBindValue(award::planner::difficultyName(plan.difficulty));
+            row.addBindValue(plan.note.isNull() ? QStringLiteral("") : plan.note);
+            d->run(row);
+            id = row.lastInsertId().toLongLong();
+        }
         QSqlQuery group = d->prepared(
             QStringLiteral("INSERT INTO planned (plan, position, challenge_rating, creatures, "
                            "name) VALUES (?, ?, ?, ?, ?)"));

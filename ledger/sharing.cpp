@@ -90,10 +90,16 @@ Campaign::Private::Planned Campaign::Private::planAward(const State &state,
     Planned planned;
     QString note = request.note;
     if (request.plan.isEmpty()) {
-        for (const award::Group &group : request.groups)
-            planned.fought.append({group, QString()});
+        if (request.creatures.size() > request.groups.size())
+            throw badInput(QStringLiteral("more creatures named than groups given"));
+        for (qsizetype i = 0; i < request.groups.size(); ++i) {
+            // A creature's name is held to the rules of a character's, as a plan's are.
+            const QString name = request.creatures.value(i);
+            planned.fought.append(
+                {request.groups.at(i), name.trimmed().isEmpty() ? QString() : validName(name)});
+        }
     } else {
-        if (!request.groups.isEmpty()) {
+        if (!request.groups.isEmpty() || !request.creatures.isEmpty()) {
             throw badInput(QStringLiteral("an award is for the groups given or for a plan, not "
                                           "both"));
         }

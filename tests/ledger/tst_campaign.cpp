@@ -115,7 +115,7 @@ QString plansText(const Campaign &campaign) {
 ledger::PlanRequest planOf(const QString &name, const QList<ledger::FoughtGroup> &groups,
                            std::optional<award::planner::Difficulty> difficulty = {},
                            const QString &note = {}) {
-    return {name, groups, difficulty, note};
+    return {name, groups, difficulty, note, {}};
 }
 
 ledger::AwardRequest awardForPlan(const QString &plan, Sharers sharers = {}) {
@@ -129,7 +129,7 @@ ledger::AwardRequest awardForPlan(const QString &plan, Sharers sharers = {}) {
 // "Aria +150 = 200, Bram +150 = 3150".
 QString previewOfCrOne(const Campaign &campaign) {
     QStringList shares;
-    const ledger::AwardRequest request{{{{1, 1}, 1}}, {}, QString(), QString()};
+    const ledger::AwardRequest request{{{{1, 1}, 1}}, {}, QString(), QString(), {}};
     for (const ledger::ShareOutcome &share : campaign.previewAward(request).shares)
         shares.append(QStringLiteral("%1 +%2 = %3").arg(share.name).arg(share.xp).arg(share.total));
     return shares.join(QStringLiteral(", "));
@@ -233,7 +233,7 @@ QString partyOfAFreshCopy(const QString &file) {
 }
 
 ledger::AwardRequest awardOf(int challengeRating, int count, Sharers sharers = {}) {
-    return {{{{challengeRating, 1}, count}}, sharers, QString(), QString()};
+    return {{{{challengeRating, 1}, count}}, sharers, QString(), QString(), {}};
 }
 
 ledger::GrantRequest grantOf(qint64 xp, Sharers sharers, bool split = false,
@@ -1934,7 +1934,7 @@ void TestCampaign::pathfinderFromMidway() {
     QCOMPARE(outcome.encounterChallengeRating, std::optional(award::ChallengeRating{14, 1}));
     QVERIFY(!outcome.encounterLevel);
     QCOMPARE(given([&] { return campaign.award(awardOf(26, 1)); }), u"bad input"_qs);
-    ledger::AwardRequest tenth{{{{1, 10}, 1}}, {}, {}, {}};
+    ledger::AwardRequest tenth{{{{1, 10}, 1}}, {}, {}, {}, {}};
     QCOMPARE(given([&] { return campaign.award(tenth); }), u"bad input"_qs);
     // Story award: average party level 9, a CR 9 creature is worth 6400; twice that, divided.
     ledger::GrantRequest story = grantOf(0, {}, false, u"the quest"_qs);
@@ -1988,7 +1988,7 @@ void TestCampaign::whatWasFought() {
     campaign.add(u"Bram"_qs, 9);
     if (rules == award::Rules::Pathfinder)
         campaign.changeSettings({rules, {}, {}});
-    const ledger::Outcome outcome = campaign.award({groups, {}, u"the ford"_qs, {}});
+    const ledger::Outcome outcome = campaign.award({groups, {}, u"the ford"_qs, {}, {}});
     const auto entry = [](const Campaign &read, qint64 number) {
         return read.entries(number - 1, 1).value(0);
     };
@@ -2135,7 +2135,7 @@ void TestCampaign::alteredRecordsOfWhatWasFought() {
         Campaign made(file);
         made.add(u"Aria"_qs, 3);
         made.add(u"Bram"_qs, 3);
-        made.award({{{{5, 1}, 2}, {{1, 2}, 4}}, {}, u"the ford"_qs, {}});
+        made.award({{{{5, 1}, 2}, {{1, 2}, 4}}, {}, u"the ford"_qs, {}, {}});
         made.changeSettings({award::Rules::Pathfinder, {}, {}});
         made.award(awardOf(12, 1));
     }
@@ -2195,13 +2195,49 @@ void TestCampaign::plansKeptAndFought() {
     QCOMPARE(party(campaign), u"Aria 3 4000, Bram 3 3000"_qs);
     QVERIFY(plansText(campaign).contains(QStringLiteral("at the ford, fought %1;").arg(again)));
 
-    QCOMPARE(campaign.removePlan(u"AMBUSH"_qs).name, u"Ambush"_qs);
-    QCOMPARE(plansText(campaign), u"Bridge d20 challenging [5x1 Troll], open"_qs);
+    // Fought, it stays as it was; another name's plan changes in its place, its own name
+    // kept in another case, and no other plan's name taken.
+    ledger::PlanRequest change = planOf(u"Ambush at night"_qs, {{{{3, 1}, 2}, u"Ogre"_qs}});
+    change.replacing = u"ambush"_qs;
+    QCOMPARE(given([&] {
+                 campaign.addPlan(change);
+                 return ledger::Outcome();
+             }),
+             u"bad input"_qs);
+    change.replacing = u"bridge"_qs;
+    change.name = u"AMBUSH"_qs;
+    QCOMPARE(given([&] {
+                 campaign.addPlan(change);
+                 return ledger::Outcome();
+             }),
+             u"bad input"_qs);
+    change.name = u"BRIDGE"_qs;
+    change.note = u"moved"_qs;
+    campaign.addPlan(change);
+    QVERIFY2(plansText(campaign).endsWith(u"; BRIDGE d20 challenging [3x2 Ogre] moved, open"_qs),
+             qPrintable(plansText(campaign)));
     QCOMPARE(campaign.entryCount(), entries + 5);
+    change.replacing = u"bridge"_qs;
+    change.name = u"Bridge"_qs;
+    change.note.clear();
+    change.groups = {{{{5, 1}, 1}, u"Troll"_qs}};
+    campaign.addPlan(change);
+
+    QCOMPARE(campaign.removePlan(u"AMBUSH"_qs).name, u"Ambush"_qs);
+    // Creatures named in an award of groups given are kept as a plan's are. EL by hand: each
+    // CR 1 weighs √2, the CR 2 weighs 2; 2 × log2(2√2 + 2) = 4.55.
+    ledger::AwardRequest named = awardOf(1, 2);
+    named.groups.append({{2, 1}, 1});
+    named.creatures = {u" Orc "_qs};
+    const qint64 namedEntry = campaign.award(named).number;
+    QCOMPARE(foughtText(campaign.entries(namedEntry - 1, 1).value(0)),
+             u"d20: 1x2 Orc 2x1, EL 5"_qs);
+    QCOMPARE(plansText(campaign), u"Bridge d20 challenging [5x1 Troll], open"_qs);
+    QCOMPARE(campaign.entryCount(), entries + 6);
     QCOMPARE(foughtText(campaign.entries(again - 1, 1).value(0)),
              u"d20: 1/3x4 Goblin 2x1, EL 4"_qs);
     // A file with plans passes every check of a first opening.
-    QCOMPARE(partyOfAFreshCopy(file), u"Aria 3 4000, Bram 3 3000"_qs);
+    QCOMPARE(partyOfAFreshCopy(file), u"Aria 3 4600, Bram 3 3600"_qs);
 }
 
 void TestCampaign::planRequestsRefused_data() {
@@ -2241,6 +2277,21 @@ void TestCampaign::planRequestsRefused_data() {
         ledger::AwardRequest request = awardOf(1, 1);
         request.plan = u"Ambush"_qs;
         c.award(request);
+    });
+    QTest::newRow("more creatures named than groups") << Change([](Campaign &c) {
+        ledger::AwardRequest request = awardOf(1, 1);
+        request.creatures = {u"Goblin"_qs, u"Orc"_qs};
+        c.award(request);
+    });
+    QTest::newRow("a creature named with a terminal escape") << Change([](Campaign &c) {
+        ledger::AwardRequest request = awardOf(1, 1);
+        request.creatures = {u"\x1b[2J"_qs};
+        c.award(request);
+    });
+    QTest::newRow("changing a plan there is not") << Change([=](Campaign &c) {
+        ledger::PlanRequest request = planOf(u"Ford"_qs, goblins);
+        request.replacing = u"Nowhere"_qs;
+        c.addPlan(request);
     });
 }
 
