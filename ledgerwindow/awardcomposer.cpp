@@ -1,6 +1,7 @@
 #include "awardcomposer.h"
 
 #include "columns.h"
+#include "creaturecompletion.h"
 #include "lists.h"
 #include "texts.h"
 
@@ -9,11 +10,13 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
 #include <QSpinBox>
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 using ledger::readyText;
 using ledger::xpText;
@@ -41,7 +44,7 @@ AwardComposer::AwardComposer(QWidget *parent)
     connect(addGroupButton, &QPushButton::clicked, this, [this] {
         const Row row = addRow({}, 1);
         row.challengeRating->setFocus();
-        edited();
+        groupsEdited();
     });
     connect(sharersList, &QListWidget::itemChanged, this, &AwardComposer::edited);
     connect(recordButton, &QPushButton::clicked, this, &AwardComposer::recordRequested);
@@ -53,6 +56,19 @@ void AwardComposer::edited() {
     // What was last recorded is said until the next encounter is begun.
     recorded_.clear();
     Q_EMIT changed();
+}
+
+void AwardComposer::groupsEdited() {
+    plan_.clear();
+    edited();
+}
+
+QString AwardComposer::creatureOf(const Row &row) const {
+    const creatures::Creature *creature = row.completion->namedCreature();
+    if (!creature || award::challengeRatingFromText(row.challengeRating->currentText(), rules_) !=
+                         std::optional(creature->challengeRating))
+        return {};
+    return creature->name;
 }
 
 void AwardComposer::fillChallengeRatings(
@@ -71,7 +87,8 @@ void AwardComposer::fillChallengeRatings(
 }
 
 AwardComposer::Row
-AwardComposer::addRow(const std::optional<award::ChallengeRating> &challengeRating, int count) {
+AwardComposer::addRow(const std::optional<award::ChallengeRating> &challengeRating, int count,
+                      const QString &creature) {
     Row row;
     row.widget = new QWidget(groupRows);
     auto *layout = new QHBoxLayout(row.widget);
@@ -85,12 +102,17 @@ AwardComposer::addRow(const std::optional<award::ChallengeRating> &challengeRati
     auto *ratingText = new QLabel(QStringLiteral("of CR"), row.widget);
     row.challengeRating = new QComboBox(row.widget);
     fillChallengeRatings(row.challengeRating, challengeRating);
+    row.creature = new QLineEdit(creature, row.widget);
+    row.creature->setPlaceholderText(QStringLiteral("or a creature by name"));
+    row.completion = new CreatureCompletion(row.creature);
+    row.completion->setRules(rules_);
     auto *remove = new QToolButton(row.widget);
     remove->setText(QStringLiteral("Remove"));
     layout->addWidget(countText);
     layout->addWidget(row.count);
     layout->addWidget(ratingText);
     layout->addWidget(row.challengeRating);
+    layout->addWidget(row.creature, 1);
     layout->addWidget(remove);
     layout->addStretch();
     groupRowsLayout->addWidget(row.widget);
@@ -98,12 +120,35 @@ AwardComposer::addRow(const std::optional<award::ChallengeRating> &challengeRati
     rows.append(row);
     renumberRows();
 
-    connect(row.count, &QSpinBox::valueChanged, this, &AwardComposer::edited);
-    connect(row.challengeRating, &QComboBox::currentIndexChanged, this, &AwardComposer::edited);
+    connect(row.count, &QSpinBox::valueChanged, this, &AwardComposer::groupsEdited);
+    QComboBox *box = row.challengeRating;
+    QLineEdit *field = row.creature;
+    connect(box, &QComboBox::currentIndexChanged, this, [this, field, box] {
+        // A creature of another CR is no longer the group's.
+        const auto found = std::find_if(rows.cbegin(), rows.cend(), [box](const Row &held) {
+            return held.challengeRating == box;
+        });
+        if (found != rows.cend() && !field->text().isEmpty() && creatureOf(*found).isEmpty()) {
+            const QSignalBlocker blocker(field);
+            field->clear();
+        }
+        groupsEdited();
+    });
+    // A creature chosen by name gives the group its CR.
+    connect(row.completion, &CreatureCompletion::chosen, this,
+            [this, field, box](const creatures::Creature &chosen) {
+                field->setText(chosen.name);
+                const int index = box->findText(award::challengeRatingText(chosen.challengeRating));
+                if (index >= 0 && index != box->currentIndex())
+                    box->setCurrentIndex(index);
+                else
+                    groupsEdited();
+            });
+    connect(field, &QLineEdit::textEdited, this, &AwardComposer::groupsEdited);
     QWidget *widget = row.widget;
     connect(remove, &QToolButton::clicked, this, [this, widget] {
         removeRow(widget);
-        edited();
+        groupsEdited();
     });
     return row;
 }
@@ -131,6 +176,7 @@ void AwardComposer::renumberRows() {
         row.count->setAccessibleName(QStringLiteral("Creatures in group %1").arg(i + 1));
         row.challengeRating->setAccessibleName(
             QStringLiteral("Challenge Rating of group %1").arg(i + 1));
+        row.creature->setAccessibleName(QStringLiteral("Creature of group %1").arg(i + 1));
         auto *remove = row.widget->findChild<QToolButton *>();
         remove->setAccessibleName(QStringLiteral("Remove group %1").arg(i + 1));
         remove->setToolTip(remove->accessibleName());
@@ -144,7 +190,8 @@ void AwardComposer::orderTabs() {
     // rest. A group added later would otherwise come last in the window, after the log.
     QList<QWidget *> chain;
     for (const Row &row : std::as_const(rows))
-        chain << row.count << row.challengeRating << row.widget->findChild<QToolButton *>();
+        chain << row.count << row.challengeRating << row.creature
+              << row.widget->findChild<QToolButton *>();
     chain << addGroupButton << sharersList << noteEdit << previewTable << recordButton;
     // The block goes where it stands in the window: after the control before it that is not
     // the composer's own, the tab bar of the window's composers.
@@ -163,6 +210,7 @@ void AwardComposer::setRules(award::Rules rules) {
         return;
     rules_ = rules;
     for (const Row &row : std::as_const(rows)) {
+        row.completion->setRules(rules);
         fillChallengeRatings(row.challengeRating, award::challengeRatingFromText(
                                                       row.challengeRating->currentText(), rules));
     }
@@ -185,6 +233,9 @@ void AwardComposer::reset(const std::optional<award::Group> &group) {
                          group ? std::optional(group->challengeRating) : std::nullopt);
     const QSignalBlocker countBlocker(row.count);
     row.count->setValue(group ? group->count : 1);
+    const QSignalBlocker creatureBlocker(row.creature);
+    row.creature->clear();
+    plan_.clear();
     renumberRows();
     const QSignalBlocker noteBlocker(noteEdit);
     noteEdit->clear();
@@ -196,6 +247,29 @@ void AwardComposer::compose(const award::Group &group) {
     for (int i = 0; i < sharersList->count(); ++i)
         sharersList->item(i)->setCheckState(Qt::Checked);
     edited();
+}
+
+void AwardComposer::composePlan(const ledger::Plan &plan) {
+    if (plan.groups.isEmpty())
+        return;
+    reset(plan.groups.first().group);
+    {
+        const Row &first = rows.first();
+        const QSignalBlocker blocker(first.creature);
+        first.creature->setText(plan.groups.first().name);
+    }
+    for (qsizetype i = 1; i < plan.groups.size(); ++i) {
+        const ledger::FoughtGroup &group = plan.groups.at(i);
+        const Row row = addRow(group.group.challengeRating, group.group.count, group.name);
+        Q_UNUSED(row);
+    }
+    {
+        const QSignalBlocker sharersBlocker(sharersList);
+        for (int i = 0; i < sharersList->count(); ++i)
+            sharersList->item(i)->setCheckState(Qt::Checked);
+    }
+    edited();
+    plan_ = plan.name;
 }
 
 void AwardComposer::recorded(qint64 entry) {
@@ -226,14 +300,24 @@ void AwardComposer::showNoEncounter() {
 
 ledger::AwardRequest AwardComposer::request() const {
     ledger::AwardRequest request;
+    request.sharers = tickedSharers(sharersList);
+    request.note = noteEdit->text().trimmed();
+    // A plan's groups are the plan's own, as the campaign keeps them.
+    if (!plan_.isEmpty()) {
+        request.plan = plan_;
+        return request;
+    }
     for (const Row &row : rows) {
         const auto challengeRating =
             award::challengeRatingFromText(row.challengeRating->currentText(), rules_);
         request.groups.append(
             {challengeRating.value_or(award::ChallengeRating{}), row.count->value()});
+        request.creatures.append(creatureOf(row));
     }
-    request.sharers = tickedSharers(sharersList);
-    request.note = noteEdit->text().trimmed();
+    // No names at all when no group has one, as an award of CRs alone is asked for.
+    if (std::all_of(request.creatures.cbegin(), request.creatures.cend(),
+                    [](const QString &name) { return name.isEmpty(); }))
+        request.creatures.clear();
     return request;
 }
 
@@ -293,7 +377,12 @@ void AwardComposer::showOutcome(const ledger::Outcome &outcome) {
                          .arg(award::challengeRatingText(*outcome.encounterChallengeRating)));
     else if (outcome.encounterLevel)
         lines.append(QStringLiteral("Encounter Level %1").arg(*outcome.encounterLevel));
+    // The groups as the rows show them: a plan's request names the plan, not its groups.
+    const QString plan = std::exchange(plan_, QString());
     const ledger::AwardRequest asked = request();
+    plan_ = plan;
+    if (!plan_.isEmpty())
+        lines.prepend(QStringLiteral("The plan “%1”").arg(plan_));
     for (int i = 0; i < outcome.groups.size() && i < asked.groups.size(); ++i) {
         QStringList levels;
         for (const award::LevelWithoutAward &without : outcome.groups[i].withoutAward)

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class CreatureCompletion;
 class QComboBox;
 class QSpinBox;
 
@@ -27,6 +28,12 @@ public:
     void setParty(const QList<ledger::Character> &characters);
     // One group of creatures, the whole party sharing, ready to check and record.
     void compose(const award::Group &group);
+    // A plan kept in the campaign, its creatures by name, the whole party sharing: recorded,
+    // the award is the plan's, and the plan is fought. A change to its groups makes it an
+    // award of the groups as they then stand.
+    void composePlan(const ledger::Plan &plan);
+    // The plan the composer is recording, by its name; empty for none.
+    const QString &plan() const { return plan_; }
     // The award written as the entry of that number: a new encounter is begun, with no
     // creature chosen, and the composer says where the last one went.
     void recorded(qint64 entry);
@@ -47,6 +54,8 @@ public:
     int groupCount() const { return int(rows.size()); }
     QComboBox *challengeRatingBox(int group) const { return rows.value(group).challengeRating; }
     QSpinBox *countBox(int group) const { return rows.value(group).count; }
+    // The group's creature by name, with the same completion as the Plan page's.
+    QLineEdit *creatureField(int group) const { return rows.value(group).creature; }
     QPushButton *recordAwardButton() const { return recordButton; }
     QListWidget *sharers() const { return sharersList; }
     QTableWidget *preview() const { return previewTable; }
@@ -68,9 +77,16 @@ private:
         QWidget *widget = nullptr;
         QComboBox *challengeRating = nullptr;
         QSpinBox *count = nullptr;
+        QLineEdit *creature = nullptr;
+        CreatureCompletion *completion = nullptr;
     };
 
-    Row addRow(const std::optional<award::ChallengeRating> &challengeRating, int count);
+    Row addRow(const std::optional<award::ChallengeRating> &challengeRating, int count,
+               const QString &creature = {});
+    // The name of the group's creature, when its field names one of the group's CR.
+    QString creatureOf(const Row &row) const;
+    // A change of the groups: what was planned is no longer what is recorded.
+    void groupsEdited();
     // One group, with the creatures given or none chosen, and no note.
     void reset(const std::optional<award::Group> &group);
     // A change of the user's: the request and its preview are out of date.
@@ -89,4 +105,5 @@ private:
     QString summary_;
     // "Recorded as entry 23", until the next encounter is begun.
     QString recorded_;
+    QString plan_;
 };

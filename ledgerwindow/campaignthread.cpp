@@ -19,6 +19,7 @@ CampaignReading CampaignReading::of(const ledger::Campaign &campaign, qint64 ent
             campaign.entriesBefore(std::numeric_limits<qint64>::max(), entries);
         std::reverse(page.begin(), page.end());
         reading.newestEntries = page;
+        reading.plans = campaign.plans();
     });
     return reading;
 }

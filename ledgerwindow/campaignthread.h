@@ -20,6 +20,7 @@ struct CampaignReading {
     qint64 entryCount = 0;
     // The newest entries of the log, newest first.
     QList<ledger::Entry> newestEntries;
+    QList<ledger::Plan> plans;
 
     // All of it, with the newest `entries` entries of the log.
     static CampaignReading of(const ledger::Campaign &campaign, qint64 entries);

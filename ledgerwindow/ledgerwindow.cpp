@@ -4,6 +4,7 @@
 #include "announcer.h"
 #include "columns.h"
 #include "contrast.h"
+#include "creature.h"
 #include "lists.h"
 #include "logmodel.h"
 #include "partydelegate.h"
@@ -18,6 +19,8 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -25,13 +28,16 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTimer>
+#include <QVBoxLayout>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -167,6 +173,10 @@ void LedgerWindow::bindActions() {
             tell(QStringLiteral("Choose a character of the party to level up"));
     });
     connect(actionAbout, &QAction::triggered, this, &LedgerWindow::about);
+    connect(actionAboutCreatureData, &QAction::triggered, this, &LedgerWindow::aboutCreatureData);
+    connect(planComposer, &PlanComposer::saveRequested, this, &LedgerWindow::savePlan);
+    connect(planComposer, &PlanComposer::removeRequested, this, &LedgerWindow::removePlan);
+    connect(planComposer, &PlanComposer::fightRequested, this, &LedgerWindow::fightPlan);
 
     // Queued: the view that asked is still inside its editor's commit, and the change
     // refreshes the model under it.
@@ -353,6 +363,8 @@ void LedgerWindow::showReading(const CampaignReading &reading) {
     grantComposer->setRules(settings_.rules);
     awardComposer->setParty(reading.characters);
     grantComposer->setParty(reading.characters);
+    planComposer->setCampaign(settings_, reading.characters);
+    planComposer->setPlans(reading.plans);
     showLog(reading);
     schedulePreviews();
     updateActions();
@@ -571,6 +583,62 @@ void LedgerWindow::recordAward() {
         },
         [this](const JobDone &done) { awardComposer->recorded(done.entry); },
         [this] { awardRecording_ = false; });
+}
+
+void LedgerWindow::savePlan(const ledger::PlanRequest &request) {
+    // The plan as the campaign keeps it, written on the campaign's thread and read here once
+    // its answer has come back.
+    const auto kept = std::make_shared<ledger::Plan>();
+    tryChange(
+        [request, kept](ledger::Campaign &campaign) {
+            *kept = campaign.addPlan(request);
+            return JobDone{request.replacing.isEmpty()
+                               ? QStringLiteral("Plan kept: %1").arg(kept->name)
+                               : QStringLiteral("Plan changed: %1").arg(kept->name),
+                           0};
+        },
+        [this, kept](const JobDone &) { planComposer->saved(*kept); });
+}
+
+void LedgerWindow::removePlan(const QString &name) {
+    tryChange([name](ledger::Campaign &campaign) {
+        const ledger::Plan removed = campaign.removePlan(name);
+        return JobDone{QStringLiteral("Plan removed: %1").arg(removed.name), 0};
+    });
+}
+
+void LedgerWindow::fightPlan(const ledger::Plan &plan) {
+    awardComposer->composePlan(plan);
+    composerTabs->setCurrentWidget(awardPage);
+    focusRecordOnPreview_ = true;
+    tell(QStringLiteral("The plan %1 is in the award: check the sharers, then Record Award")
+             .arg(plan.name));
+}
+
+void LedgerWindow::aboutCreatureData() {
+    // The licence is long: a dialog of its own that scrolls, rather than a message box.
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("About Creature Data"));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *intro = new QLabel(
+        QStringLiteral("The creatures' names, Challenge Ratings, XP, types and books come from "
+                       "the open game content of the d20 System Reference Document and of "
+                       "Pathfinder's Bestiaries, Game Mastery Guide, NPC Codex and Monster "
+                       "Codex, used under the Open Game License 1.0a below, whose section 15 "
+                       "names each source."),
+        &dialog);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+    auto *text = new QPlainTextEdit(creatures::licenseText(), &dialog);
+    text->setReadOnly(true);
+    text->setAccessibleName(QStringLiteral("Open Game License 1.0a"));
+    layout->addWidget(text);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.resize(640, 520);
+    text->setFocus();
+    dialog.exec();
 }
 
 void LedgerWindow::giveGrant() {
@@ -901,7 +969,7 @@ QString LedgerWindow::aboutText() const {
     }
     key(QStringLiteral("Enter"),
         QStringLiteral("Press the focused button; in the award, record it as previewed"));
-    key(QStringLiteral("Alt+A, Alt+G"), QStringLiteral("The award, the grant"));
+    key(QStringLiteral("Alt+A, Alt+G, Alt+N"), QStringLiteral("The award, the grant, the plan"));
     key(QStringLiteral("Ctrl+L, Ctrl+R"),
         QStringLiteral("In the calculator: this window, and its encounter as an award"));
     const QString file = open_ ? QDir::toNativeSeparators(QFileInfo(path_).absoluteFilePath())

@@ -50,6 +50,11 @@ public:
 
     void recordAward();
     void giveGrant();
+    // A plan kept in the campaign, or changed in its place when the request replaces one.
+    void savePlan(const ledger::PlanRequest &request);
+    void removePlan(const QString &name);
+    // The plan into the award composer, the party sharing, for Record Award to record.
+    void fightPlan(const ledger::Plan &plan);
     void undo();
     void redo();
     // Asks before a level-up that the character's XP does not yet allow.
@@ -71,6 +76,8 @@ public:
     LogModel *logModel() const { return logModel_; }
     AwardComposer *awardComposerWidget() const { return awardComposer; }
     GrantComposer *grantComposerWidget() const { return grantComposer; }
+    PlanComposer *planComposerWidget() const { return planComposer; }
+    QTabWidget *composerTabWidget() const { return composerTabs; }
     QTableView *logTable() const { return logView; }
     QTableView *partyTable() const { return partyView; }
     QTableView *departedTable() const { return departedView; }
@@ -120,6 +127,7 @@ private:
     void settingsFromDialog();
     void renameChosen();
     void about();
+    void aboutCreatureData();
 
     void readWindowSettings();
     void writeWindowSettings() const;
