@@ -63,6 +63,9 @@ PlanComposer::PlanComposer(QWidget *parent)
         }
         Q_EMIT saveRequested(draft_.request(name, planNoteEdit->text().trimmed()));
     });
+    // Enter in the plan's name or note keeps the plan.
+    for (QLineEdit *field : {planNameEdit, planNoteEdit})
+        connect(field, &QLineEdit::returnPressed, savePlanButton, &QPushButton::click);
     connect(newPlanButton, &QPushButton::clicked, this, [this] {
         draft_.clear();
         planNameEdit->clear();
@@ -345,13 +348,10 @@ void PlanComposer::keyPressEvent(QKeyEvent *event) {
         return removeChosenGroup();
     if (!enter || (event->modifiers() & ~Qt::KeypadModifier))
         return QWidget::keyPressEvent(event);
-    // Enter presses the focused button as Space does; in the plan's name or note it keeps the
-    // plan; in the creature field the field's completion has taken it.
+    // Enter presses the focused button as Space does; the line edits have taken it already.
     if (auto *button = qobject_cast<QAbstractButton *>(focus); button && isAncestorOf(button))
         return button->click();
-    if (focus == planNameEdit || focus == planNoteEdit)
-        return savePlanButton->click();
-    if (focus == creatureEdit)
+    if (qobject_cast<QLineEdit *>(focus))
         return event->accept();
     QWidget::keyPressEvent(event);
 }

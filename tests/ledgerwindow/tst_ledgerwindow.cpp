@@ -1,9 +1,11 @@
 #include "announcer.h"
 #include "awardcomposer.h"
+#include "creaturecompletion.h"
 #include "grantcomposer.h"
 #include "ledgerwindow.h"
 #include "logmodel.h"
 #include "partymodel.h"
+#include "plancomposer.h"
 #include "rules.h"
 #include "testmain.h"
 
@@ -12,6 +14,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -1132,6 +1135,84 @@ private Q_SLOTS:
         }
     }
 
+    // A session prepared and played from the window: creatures found as they are typed, a
+    // slip forgiven, kept as a plan; the plan fought from the award composer and recorded as
+    // `ledger award --plan` records it; undo reopens it, and an open plan changes in place.
+    // Shares by hand at level 3 under d20: a CR 1/3 is 100 XP, a CR 2 600, so four goblins
+    // and a CR 2 are 1,000 XP, 500 each, at EL 4.
+    void planKeptFoughtAndReopened() {
+        const QString path = makeCampaign(
+            *folder, {{QStringLiteral("Aria"), 3, {}}, {QStringLiteral("Bram"), 3, {}}});
+        LedgerWindow window;
+        QVERIFY(window.openCampaign(path));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(settled(window));
+        PlanComposer *plan = window.planComposerWidget();
+        window.composerTabWidget()->setCurrentWidget(plan->parentWidget()->parentWidget());
+        QCOMPARE(plan->partyText(), "Party level 3: 2 characters");
+
+        // "gobiln": a slip away from the goblin, the first suggestion, chosen with Down and
+        // Enter in the list that drops down.
+        QLineEdit *field = plan->creatureField();
+        field->setFocus();
+        QTest::keyClicks(field, "gobiln");
+        const QStringList suggested = plan->creatureCompletion()->suggestions();
+        QVERIFY2(!suggested.isEmpty() && suggested.first() == "Goblin — CR 1/3, SRD 3.5",
+                 qPrintable(suggested.join(" | ")));
+        QAbstractItemView *popup = plan->creatureCompletion()->completer()->popup();
+        QTRY_VERIFY(popup->isVisible());
+        plan->countBox()->setValue(4);
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Return);
+        QCOMPARE(plan->groupList()->count(), 1);
+        QCOMPARE(plan->groupList()->item(0)->text(), "4 × Goblin (CR 1/3)");
+        QCOMPARE(field->text(), QString());
+        QVERIFY(plan->addGroup({{{2, 1}, 1}, {}}));
+        QCOMPARE(plan->gaugeText(), "Very difficult: EL 4 of EL 3, 1 over");
+
+        QTest::keyClicks(plan->nameField(), "Ambush");
+        QTest::keyClick(plan->nameField(), Qt::Key_Return);
+        QVERIFY(settled(window));
+        QCOMPARE(ledger::Campaign(path).plans().value(0).name, "Ambush");
+        QCOMPARE(cell(plan->planTable()->model(), 0, 3), "to be fought");
+
+        plan->planTable()->selectRow(0);
+        plan->fightThisButton()->click();
+        AwardComposer *composer = window.awardComposerWidget();
+        QCOMPARE(window.composerTabWidget()->currentWidget(),
+                 composer->parentWidget()->parentWidget());
+        QCOMPARE(composer->plan(), "Ambush");
+        QCOMPARE(composer->creatureField(0)->text(), "Goblin");
+        QVERIFY(settled(window));
+        QCOMPARE(cell(composer->preview()->model(), 0, 2), "500");
+        const qint64 before = entryCount(path);
+        window.recordAward();
+        QVERIFY(settled(window));
+        QCOMPARE(entryCount(path), before + 1);
+        QCOMPARE(cell(window.logModel(), 0, LogModel::Note),
+                 "Ambush — 4 × Goblin (CR 1/3) + 1 × CR 2, EL 4");
+        QCOMPARE(standing(window, "Aria", PartyModel::Xp), "3,500");
+        QCOMPARE(cell(plan->planTable()->model(), 0, 3),
+                 QStringLiteral("fought, entry %1").arg(before + 1));
+        QVERIFY(!plan->fightThisButton()->isEnabled());
+
+        window.undo();
+        QVERIFY(settled(window));
+        QCOMPARE(cell(plan->planTable()->model(), 0, 3), "to be fought");
+
+        // Opened again and changed: the same plan, in its place, with its new creatures.
+        plan->openPlan("ambush");
+        plan->chooseDifficulty(award::planner::Difficulty::Easy);
+        QVERIFY(plan->addGroup({{{1, 3}, 2}, "Goblin"}));
+        plan->saveButton()->click();
+        QVERIFY(settled(window));
+        const QList<ledger::Plan> plans = ledger::Campaign(path).plans();
+        QCOMPARE(plans.size(), 1);
+        QCOMPARE(plans.first().difficulty, award::planner::Difficulty::Easy);
+        QCOMPARE(plans.first().groups.first().group.count, 6);
+    }
+
     // Tab goes through the window in reading order, a group added later in its place among the
     // groups, and Shift+Tab goes back the same way.
     void tabFollowsReadingOrder() {
@@ -1162,6 +1243,8 @@ private Q_SLOTS:
                     {composer->countBox(group), QStringLiteral("group %1's count").arg(group + 1)});
                 expected.append({composer->challengeRatingBox(group),
                                  QStringLiteral("group %1's Challenge Rating").arg(group + 1)});
+                expected.append({composer->creatureField(group),
+                                 QStringLiteral("group %1's creature").arg(group + 1)});
                 // One group alone cannot be removed.
                 if (groups > 1) {
                     expected.append({row->findChild<QToolButton *>(),
