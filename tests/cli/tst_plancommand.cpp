@@ -515,7 +515,7 @@ void TestPlanCommand::keptPlansRefused() {
     if (!QFile::exists(file)) {
         ledger::Campaign party(file);
         party.add(QStringLiteral("Aria"), 3);
-        party.addPlan({QStringLiteral("ambush"), {{{{1, 1}, 2}, QString()}}, {}, QString()});
+        party.addPlan({QStringLiteral("ambush"), {{{{1, 1}, 2}, QString()}}, {}, QString(), {}});
     }
     const auto contents = [&file] {
         QFile read(file);
