@@ -16,9 +16,9 @@ int fitColumns(QTableView *view) {
     for (int column = 0; column <= last; ++column) {
         const int wanted =
             std::max(item->sizeHintForColumn(column), header->sectionSizeHint(column));
-        // The last column takes what is left when the header stretches it.
-        if (column < last || !header->stretchLastSection())
-            header->resizeSection(column, wanted);
+        // A stretched last column takes what is left, but never less than the size it was
+        // last given: given none, that is the header's default, and a narrow one is cut.
+        header->resizeSection(column, wanted);
         width += wanted;
     }
     return width;

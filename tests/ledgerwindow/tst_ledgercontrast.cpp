@@ -395,13 +395,17 @@ private Q_SLOTS:
     void partyShowsEveryColumnWhole_data() {
         QTest::addColumn<int>("palette");
         QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("ready");
         for (int p = 0; p < int(std::size(palettes)); ++p) {
             // The window's own size, and what a 640×480 screen or a 1280×1024 one at 2× gives.
             for (const QSize size : {QSize(1100, 720), QSize(640, 480)})
                 QTest::addRow("%s, the window %dx%d", palettes[p].first, size.width(),
                               size.height())
-                    << p << size;
+                    << p << size << true;
         }
+        // No marker to make the Ready column wide: its header alone, narrower than a column's
+        // default size, is what it takes, and a row chosen besides.
+        QTest::addRow("nobody ready, a row chosen") << 0 << QSize(1100, 720) << false;
     }
 
     // The party's table gets its room before the composers: each column as wide as its texts,
@@ -410,14 +414,22 @@ private Q_SLOTS:
     void partyShowsEveryColumnWhole() {
         QFETCH(int, palette);
         QFETCH(QSize, size);
+        QFETCH(bool, ready);
         const auto window = openWindow(palettes[palette].second());
         QVERIFY(window);
         {
             ledger::Campaign campaign(folder->filePath(QStringLiteral("campaign.brackenfold")));
             campaign.add(QStringLiteral("Cara"), 3);
             campaign.leave(QStringLiteral("Cara"));
+            if (!ready)
+                campaign.levelUp(QStringLiteral("Aria"));
         }
         QTRY_COMPARE(window->departedModel()->rowCount(), 1);
+        QTRY_COMPARE(window->partyModel()->index(0, PartyModel::Ready).data().toString().isEmpty(),
+                     !ready);
+        window->partyTable()->setFocus();
+        window->partyTable()->selectRow(1);
+        window->departedTable()->selectRow(0);
         window->resize(size);
         QCoreApplication::processEvents();
         const QTableView *party = window->partyTable();
