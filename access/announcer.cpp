@@ -24,6 +24,14 @@ public:
         state.readOnly = true;
         return state;
     }
+    // While it shows, the message is the window's, over the whole of it: a reader that asks
+    // where what is showing is (AT-SPI's Component) gets an answer, as for any other object.
+    QRect rect() const override {
+        const QWidget *owner = announcer_->window();
+        if (!owner || !announcer_->showing())
+            return {};
+        return {owner->mapToGlobal(QPoint(0, 0)), owner->size()};
+    }
 
 protected:
     Announcer *announcer() const { return announcer_; }

@@ -348,10 +348,14 @@ void TestAccessibility::announcerIsANotificationInTheWindow() {
     QCOMPARE(text->parent(), notice);
     QCOMPARE(notice->indexOfChild(text), 0);
     QVERIFY(text->state().invisible);
+    QVERIFY(notice->rect().isEmpty());
 
     fixture.control<TTrackBar>("TrackBarNC")->setValue(3);
     QVERIFY(!notice->state().invisible);
     QVERIFY(!text->state().invisible);
+    // Showing, it has a place on screen, as a reader's Component asks: over the window.
+    QCOMPARE(notice->rect(), window->rect());
+    QCOMPARE(text->rect(), window->rect());
     QCOMPARE(notice->text(QAccessible::Name), QString());
     QCOMPARE(text->text(QAccessible::Name), QStringLiteral("900 XP total, 900 each"));
     // Still the last message for a reader that looks for it later.
