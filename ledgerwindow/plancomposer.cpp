@@ -71,13 +71,12 @@ PlanComposer::PlanComposer(QWidget *parent)
         planNameEdit->clear();
         planNoteEdit->clear();
         messageLabel->clear();
-        plansTable->clearSelection();
+        plansTable->setCurrentCell(-1, -1);
         fillDifficulties();
         showDraft();
         creatureEdit->setFocus();
     });
-    connect(plansTable, &QTableWidget::itemSelectionChanged, this,
-            &PlanComposer::updatePlanButtons);
+    connect(plansTable, &QTableWidget::currentCellChanged, this, &PlanComposer::updatePlanButtons);
     connect(plansTable, &QTableWidget::cellActivated, this, [this](int row) {
         if (row >= 0 && row < plans_.size())
             openPlan(plans_.at(row).name);
@@ -147,19 +146,37 @@ void PlanComposer::fillDifficulties() {
             difficultyLayout->addWidget(button);
             difficultyButtons_->addButton(button, int(difficulty));
         }
-        // The row's choices take Tab in order after the box's title, before the creatures.
-        QWidget *before = partyLabel;
-        for (QAbstractButton *button : difficultyButtons_->buttons()) {
-            if (before != partyLabel)
-                setTabOrder(before, button);
-            before = button;
-        }
-        if (before != partyLabel)
-            setTabOrder(before, creatureEdit);
         difficultyLayout->addStretch();
+        orderTabs();
     }
     if (QAbstractButton *button = difficultyButtons_->button(int(draft_.difficulty())))
         button->setChecked(true);
+}
+
+void PlanComposer::orderTabs() {
+    // Tab goes in reading order: the difficulties, made after the rest, then the page's
+    // controls as laid out. The block goes where it stands in the window, after the control
+    // before it that is not the page's own: the tab bar of the window's composers.
+    QList<QWidget *> chain;
+    for (QAbstractButton *button : difficultyButtons_->buttons())
+        chain << button;
+    chain << creatureEdit << countSpin << addCreatureButton << challengeRatingBox << addRatingButton
+          << groupsList << removeGroupButton << planNameEdit << planNoteEdit << savePlanButton
+          << newPlanButton << plansTable << openPlanButton << fightButton << removePlanButton;
+    QWidget *before = creatureEdit->previousInFocusChain();
+    while (before != creatureEdit &&
+           (isAncestorOf(before) || !(before->focusPolicy() & Qt::TabFocus)))
+        before = before->previousInFocusChain();
+    if (before != creatureEdit)
+        setTabOrder(before, chain.first());
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+}
+
+void PlanComposer::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    // Made before the page was placed in its window, the chain takes its place in it now.
+    orderTabs();
 }
 
 void PlanComposer::fillChallengeRatings() {
@@ -321,16 +338,15 @@ void PlanComposer::setPlans(const QList<ledger::Plan> &plans) {
             }
         }
         if (!chosenName.isEmpty() && plan.name == chosenName && plansTable->currentRow() != row)
-            plansTable->selectRow(row);
+            plansTable->setCurrentCell(
+                row, plansTable->currentColumn() < 0 ? 0 : plansTable->currentColumn());
     }
     updatePlanButtons();
 }
 
 const ledger::Plan *PlanComposer::chosenPlan() const {
-    const QList<QTableWidgetItem *> chosen = plansTable->selectedItems();
-    if (chosen.isEmpty())
-        return nullptr;
-    const int row = chosen.first()->row();
+    // The current row, where the keyboard has put it, chosen or not.
+    const int row = plansTable->currentRow();
     return row >= 0 && row < plans_.size() ? &plans_.at(row) : nullptr;
 }
 

@@ -63,9 +63,11 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void fillDifficulties();
+    void orderTabs();
     void fillChallengeRatings();
     // Everything worked out from the draft shown again.
     void showDraft();
