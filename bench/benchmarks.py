@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """Brackenfold's start-up, memory and slider-move benchmarks against a bare Qt program.
 
-Start-up: the two start-up programs run as whole processes, interleaved pair by pair,
-under Xvfb (xcb) and under the offscreen platform, inside a private D-Bus session. Each
-reports through a pipe when its first frame has been painted and flushed; the time to
-that mark, the time to the end of the process and the peak resident memory the kernel
-accounted for the finished child are compared pair by pair.
+Start-up: Brackenfold and two bare Qt windows (the calculator's form in plain Qt classes, and
+one label) run as whole processes, interleaved round by round with each first in turn, under
+Xvfb (xcb) and under the offscreen platform, inside a private D-Bus session. Each reports
+through a pipe when its first frame has been painted and flushed; the time to that mark, the
+time to the end of the process and the peak resident memory the kernel accounted for the
+finished child are compared round by round.
 
 Command line: `brackenfold award ...` and a program of Qt Core alone that prints one line
 run as whole processes, interleaved pair by pair, with no display; the time to the end of
@@ -160,33 +161,41 @@ def median_ratio(numerators, denominators):
 
 
 def startup(arguments, platform, display, runtime, log):
-    bare = os.path.join(arguments.programs, "bench_startup_bare")
-    ours = os.path.join(arguments.programs, "bench_startup_brackenfold")
+    """Brackenfold's start-up against two bare Qt windows, in rounds of one start of each with
+    each program first in turn: the calculator's own form in plain Qt classes (the goal), and a
+    window of one label (the form's own cost, for information)."""
+    programs = {name: os.path.join(arguments.programs, program) for name, program in
+                (("form", "bench_startup_form"), ("label", "bench_startup_bare"),
+                 ("ours", "bench_startup_brackenfold"))}
+    order = list(programs)
     environment = child_environment(platform, display, runtime)
-    for _ in range(arguments.warmup):
-        start_once(bare, environment, log)
-        start_once(ours, environment, log)
-    results = {"bare": [], "ours": []}
-    for _ in range(arguments.pairs):
-        results["bare"].append(start_once(bare, environment, log))
-        results["ours"].append(start_once(ours, environment, log))
+    results = {name: [] for name in programs}
+    for round_number in range(arguments.warmup + arguments.pairs):
+        shift = round_number % len(order)
+        for name in order[shift:] + order[:shift]:
+            measured = start_once(programs[name], environment, log)
+            if round_number >= arguments.warmup:
+                results[name].append(measured)
 
     def column(name, index):
         return [run[index] for run in results[name]]
 
     name = "xcb (Xvfb)" if platform == "xcb" else platform
-    print(f"Start-up under {name}, {arguments.pairs} pairs after {arguments.warmup} "
-          f"warm-up pairs, medians")
-    print(f"  {'':24} {'first frame':>12} {'process end':>12} {'peak RSS':>10} "
+    print(f"Start-up under {name}, {arguments.pairs} rounds after {arguments.warmup} "
+          f"warm-up rounds, each program first in turn, medians")
+    print(f"  {'':30} {'first frame':>12} {'process end':>12} {'peak RSS':>10} "
           f"{'CPU time':>10}")
-    for label, key in (("bare Qt window", "bare"), ("Brackenfold", "ours")):
-        print(f"  {label:24} {statistics.median(column(key, 0)):9.1f} ms "
+    for label, key in (("bare Qt window, one label", "label"),
+                       ("bare Qt window, the same form", "form"), ("Brackenfold", "ours")):
+        print(f"  {label:30} {statistics.median(column(key, 0)):9.1f} ms "
               f"{statistics.median(column(key, 1)):9.1f} ms "
               f"{statistics.median(column(key, 2)) / 1024:7.1f} MB "
               f"{statistics.median(column(key, 3)):7.1f} ms")
-    ratios = [median_ratio(column("ours", i), column("bare", i)) for i in range(4)]
-    print(f"  {'Brackenfold / bare':24} {ratios[0]:10.3f} x {ratios[1]:10.3f} x "
-          f"{ratios[2]:8.3f} x {ratios[3]:8.3f} x  (median of the pairwise ratios)")
+    ratios = {}
+    for key, label in (("form", "Brackenfold / same form"), ("label", "Brackenfold / one label")):
+        ratios[key] = [median_ratio(column("ours", i), column(key, i)) for i in range(4)]
+        print(f"  {label:30} {ratios[key][0]:10.3f} x {ratios[key][1]:10.3f} x "
+              f"{ratios[key][2]:8.3f} x {ratios[key][3]:8.3f} x  (median of the pairwise ratios)")
     print(flush=True)
     return ratios
 
@@ -397,11 +406,16 @@ def main():
                     display = xvfb.__enter__().display
                 if arguments.only in (None, "startup"):
                     for platform in platforms:
-                        frame, _, memory, _ = startup(arguments, platform, display, runtime,
-                                                      log)
+                        ratios = startup(arguments, platform, display, runtime, log)
+                        frame, _, memory, _ = ratios["form"]
                         summary.append((f"start-up to first frame, {platform}", frame,
                                         GOALS["start-up"]))
                         summary.append((f"peak memory, {platform}", memory, GOALS["memory"]))
+                        frame, _, memory, _ = ratios["label"]
+                        summary.append((f"  first frame, {platform}, against one label", frame,
+                                        None))
+                        summary.append((f"  peak memory, {platform}, against one label", memory,
+                                        None))
                 if arguments.only in (None, "cli"):
                     time_ratio, memory_ratio, _ = command_line(
                         arguments, runtime, log, "award",
@@ -441,7 +455,7 @@ def main():
         if ratio is None:
             continue
         target = f"(goal at most {goal:.2f})" if goal else ""
-        print(f"  {name:36} {ratio:6.3f} x  {target}")
+        print(f"  {name:44} {ratio:6.3f} x  {target}")
 
 
 if __name__ == "__main__":
