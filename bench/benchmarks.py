@@ -361,32 +361,75 @@ def ledger(arguments, runtime, log):
 
 
 def ledger_window(arguments, platform, display, runtime):
-    """Opening the ledger window on the 20,000-entry campaign against a bare QMainWindow with a
-    QTableView over the same rows through QSqlQueryModel, and paging down the log in each,
-    alternately in one process; then both again on a campaign of 24 entries, for what the
-    length of the log itself costs each."""
-    openings = {}
-    for name, entries in (("window", 20000), ("window-short", 24)):
-        campaign = os.path.join(runtime, name + ".brackenfold")
-        if not os.path.exists(campaign):
-            subprocess.run([os.path.join(arguments.programs, "bench_ledger_make"), campaign,
-                            str(entries)], check=True)
-        environment = child_environment(platform, display, runtime)
-        output = subprocess.run(
-            [os.path.join(arguments.programs, "bench_ledgerwindow"), "--campaign", campaign,
-             "--rounds", str(arguments.ledger_pairs), "--warmup", str(arguments.warmup)],
-            env=environment, check=True, capture_output=True, text=True).stdout
-        print(f"Ledger window, {platform}, {entries:,} entries")
-        print(output, flush=True)
-        found = re.search(r"first frame: bare ([0-9.]+) ms, ledger window ([0-9.]+) ms, "
-                          r"median ratio ([0-9.]+)", output)
-        if found:
-            openings[entries] = [float(found.group(n)) for n in (1, 2, 3)]
-    if 20000 in openings and 24 in openings:
-        long, short = openings[20000], openings[24]
-        print(f"From 24 to 20,000 entries, the first frame: bare {long[0] - short[0]:+.2f} ms, "
-              f"ledger window {long[1] - short[1]:+.2f} ms\n", flush=True)
-    return openings[20000][2] if 20000 in openings else None
+    """Opening the ledger window on the 20,000-entry campaign against a bare QMainWindow built
+    from the same forms in plain Qt classes, its tables filled from the same rows through
+    QSqlQueryModel, alternately in one process, and paging down the log in each; in the same
+    rounds both on a campaign of 24 entries, for what the length of the log itself costs."""
+    campaign = ledger_window_campaign(arguments, runtime, "window", 20000)
+    short = ledger_window_campaign(arguments, runtime, "window-short", 24)
+    environment = child_environment(platform, display, runtime)
+    output = subprocess.run(
+        [os.path.join(arguments.programs, "bench_ledgerwindow"), "--campaign", campaign,
+         "--short", short, "--rounds", str(arguments.ledger_pairs), "--warmup",
+         str(arguments.warmup)],
+        env=environment, check=True, capture_output=True, text=True).stdout
+    print(f"Ledger window, {platform}, 20,000 entries, and 24 in the same rounds")
+    print(output, flush=True)
+    found = re.search(r"^open to the first frame: bare ([0-9.]+) ms, ledger window ([0-9.]+) ms, "
+                      r"median ratio ([0-9.]+)", output, re.MULTILINE)
+    return float(found.group(3)) if found else None
+
+
+def ledger_window_campaign(arguments, runtime, name, entries):
+    campaign = os.path.join(runtime, name + ".brackenfold")
+    if not os.path.exists(campaign):
+        subprocess.run([os.path.join(arguments.programs, "bench_ledger_make"), campaign,
+                        str(entries)], check=True)
+    return campaign
+
+
+def ledger_window_callgrind(arguments, runtime):
+    """Instructions of one opening of each window on the 20,000-entry campaign, part by part."""
+    valgrind = shutil.which("valgrind")
+    if not valgrind:
+        print("callgrind: valgrind is missing (Debian package valgrind)\n")
+        return None
+    campaign = ledger_window_campaign(arguments, runtime, "window", 20000)
+    environment = child_environment("offscreen", None, runtime)
+    environment["QT_HASH_SEED"] = "0"
+    parts = ["built", "read", "shown", "frame", "settled"]
+    counts = {}
+    with tempfile.TemporaryDirectory() as directory:
+        out = os.path.join(directory, "callgrind.out")
+        subprocess.run(
+            [valgrind, "--tool=callgrind", "--collect-atstart=no", f"--callgrind-out-file={out}",
+             os.path.join(arguments.programs, "bench_ledgerwindow"), "--campaign", campaign,
+             "--callgrind"], env=environment, check=True, capture_output=True)
+        for name in sorted(os.listdir(directory)):
+            with open(os.path.join(directory, name)) as dump:
+                text = dump.read()
+            trigger = re.search(r"^desc: Trigger: Client Request: (\S+)", text, re.MULTILINE)
+            total = re.search(r"^(?:summary|totals): (\d+)", text, re.MULTILINE)
+            if trigger and total:
+                counts[trigger.group(1)] = int(total.group(1))
+    if not counts:
+        print("callgrind: no counts found\n")
+        return None
+    print("Instructions of one opening, 20,000 entries (callgrind, offscreen), in millions")
+    print(f"  {'':34} {'bare':>8} {'ledger':>8} {'ratio':>7}")
+    sums = {"bare": 0, "ledger": 0}
+    for part in parts + ["to the first frame"]:
+        if part == "to the first frame":
+            bare, ours = sums["bare"], sums["ledger"]
+        else:
+            bare, ours = counts.get(f"bare:{part}", 0), counts.get(f"ledger:{part}", 0)
+            if part != "settled":
+                sums["bare"] += bare
+                sums["ledger"] += ours
+        ratio = f"{ours / bare:7.2f}" if bare else ""
+        print(f"  {part:34} {bare / 1e6:8.1f} {ours / 1e6:8.1f} {ratio}")
+    print(flush=True)
+    return sums["ledger"] / sums["bare"] if sums["bare"] else None
 
 
 def main():
@@ -440,6 +483,9 @@ def main():
                         ratio = ledger_window(arguments, platform, display, runtime)
                         summary.append((f"ledger window opening, {platform}", ratio,
                                         GOALS["ledger window"]))
+                    if not arguments.no_callgrind:
+                        ratio = ledger_window_callgrind(arguments, runtime)
+                        summary.append(("ledger window opening, instructions", ratio, None))
                 if arguments.only in (None, "slider"):
                     for platform in platforms:
                         ratio = slider(arguments, platform, display, runtime)
