@@ -537,7 +537,7 @@ int main(int argc, char *argv[]) {
     if (series.size() == 4) {
         report("the short campaign, to the first frame", series[2], series[3]);
         std::printf("from the short campaign to this one, the first frame: bare %+.2f ms, ledger "
-                    "window %+.2f ms (medians of the differences within each round)\n",
+                    "window %+.2f ms (medians of the differences of neighbouring rounds)\n",
                     pairwise(series[0].times[Frame], series[2].times[Frame], false),
                     pairwise(series[1].times[Frame], series[3].times[Frame], false));
     }
