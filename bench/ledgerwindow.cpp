@@ -5,6 +5,7 @@
 // alternately, so that the ratio holds on any machine.
 //
 //   bench_ledgerwindow --campaign FILE [--short FILE] [--rounds N] [--warmup N] [--pages N]
+//                      [--warm-memory]
 //   bench_ledgerwindow --campaign FILE --callgrind
 //   bench_ledgerwindow --campaign FILE --grab DIR
 //   bench_ledgerwindow --campaign FILE --show
@@ -50,6 +51,7 @@
 #include <cstdio>
 #include <limits>
 #include <malloc.h>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -385,11 +387,14 @@ void grab(const QString &campaign, const QString &folder) {
 
 int main(int argc, char *argv[]) {
     // Every window gets fresh memory for its backing store, as a window opened for the first
-    // time does, and the small blocks of both windows come from a heap that keeps what it was
-    // given. Left to itself, glibc raises its threshold for mapping large blocks to the largest
-    // one freed and trims the top of its heap when enough is free there, so that whether a
-    // window found its 3 MB already touched depended on what the window before it freed last.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // time does (with --warm-memory, memory already touched, as the work alone costs), and the
+    // small blocks of both windows come from a heap that keeps what it was given. Left to
+    // itself, glibc raises its threshold for mapping large blocks to the largest one freed and
+    // trims the top of its heap when enough is free there, so that whether a window found its
+    // 3 MB already touched depended on what the window before it freed last.
+    const bool warmMemory =
+        std::find(argv + 1, argv + argc, std::string_view("--warm-memory")) != argv + argc;
+    mallopt(M_MMAP_THRESHOLD, warmMemory ? 64 * 1024 * 1024 : 128 * 1024);
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Brackenfold"));
@@ -416,10 +421,12 @@ int main(int argc, char *argv[]) {
             counting = true;
         else if (argument == u"--show")
             show = true;
+        else if (argument == u"--warm-memory")
+            continue;
         else {
             std::fprintf(stderr, "usage: bench_ledgerwindow --campaign FILE [--short FILE] "
-                                 "[--rounds N] [--warmup N] [--pages N] [--callgrind] "
-                                 "[--grab DIR] [--show]\n");
+                                 "[--rounds N] [--warmup N] [--pages N] [--warm-memory] "
+                                 "[--callgrind] [--grab DIR] [--show]\n");
             return 2;
         }
     }
