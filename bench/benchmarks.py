@@ -104,9 +104,14 @@ class Xvfb:
         if not server:
             sys.exit("benchmarks: Xvfb is missing (Debian package xvfb)")
         read_end, write_end = os.pipe()
+        # -noreset: an X server resets itself when its last client leaves, which a desktop's,
+        # with its window manager and panels connected, never does. Here every program is the
+        # only client: each would wait for the reset that the one before it caused, and a
+        # program that connects twice (Brackenfold checks the display before Qt connects)
+        # would wait twice.
         self.process = subprocess.Popen(
             [server, "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten",
-             "tcp"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
+             "tcp", "-noreset"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
         while not number.endswith(b"\n"):
