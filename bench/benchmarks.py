@@ -31,7 +31,8 @@ import tempfile
 import time
 
 GOALS = {"start-up": 1.10, "memory": 1.05, "slider": 1.5, "command line": 1.15,
-         "command line memory": 1.15, "ledger": 1.3, "ledger window": 1.3}
+         "command line memory": 1.15, "ledger": 1.3, "ledger window": 1.3,
+         "ledger window growth ms": 2.0}
 
 # The commands that plan an encounter, as a game master runs them at the table.
 PLANNING = [
@@ -382,7 +383,10 @@ def ledger_window(arguments, platform, display, runtime):
     print(output, flush=True)
     found = re.search(r"^open to the first frame: bare ([0-9.]+) ms, ledger window ([0-9.]+) ms, "
                       r"median ratio ([0-9.]+)", output, re.MULTILINE)
-    return float(found.group(3)) if found else None
+    grown = re.search(r"^from the short campaign to this one, the first frame: bare ([-+0-9.]+) "
+                      r"ms, ledger window ([-+0-9.]+) ms", output, re.MULTILINE)
+    return (float(found.group(3)) if found else None,
+            float(grown.group(2)) if grown else None)
 
 
 def ledger_window_campaign(arguments, runtime, name, entries):
@@ -485,9 +489,11 @@ def main():
                         summary.append((f"ledger {name}", ratio, GOALS["ledger"]))
                 if arguments.only in (None, "ledger-window"):
                     for platform in platforms:
-                        ratio = ledger_window(arguments, platform, display, runtime)
+                        ratio, grown = ledger_window(arguments, platform, display, runtime)
                         summary.append((f"ledger window opening, {platform}", ratio,
                                         GOALS["ledger window"]))
+                        summary.append((f"  from 24 to 20,000 entries, {platform}", grown,
+                                        GOALS["ledger window growth ms"], "ms"))
                     if not arguments.no_callgrind:
                         ratio = ledger_window_callgrind(arguments, runtime)
                         summary.append(("ledger window opening, instructions", ratio, None))
@@ -502,11 +508,13 @@ def main():
                 if xvfb:
                     xvfb.__exit__(None, None, None)
     print("Brackenfold / bare Qt program")
-    for name, ratio, goal in summary:
-        if ratio is None:
+    for name, value, goal, *unit in summary:
+        if value is None:
             continue
-        target = f"(goal at most {goal:.2f})" if goal else ""
-        print(f"  {name:44} {ratio:6.3f} x  {target}")
+        unit = unit[0] if unit else "x"
+        target = f"(goal at most {goal:.2f}{' ms' if unit == 'ms' else ''})" if goal else ""
+        shown = f"{value:+6.2f} ms" if unit == "ms" else f"{value:6.3f} x "
+        print(f"  {name:44} {shown} {target}")
 
 
 if __name__ == "__main__":

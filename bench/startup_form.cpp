@@ -10,12 +10,15 @@
 #include <QApplication>
 #include <QTabBar>
 
+#include <initializer_list>
+#include <utility>
+
 namespace {
 
 // The form's properties that our classes add, each as a Qt class shows it.
 void applyOwnProperties(QWidget *form) {
     QList<QWidget *> widgets{form};
-    // Parents before children, so that a child's own size is set after the font it inherits.
+    // Parents before children: a child's own pixel size is set after its parent's font.
     widgets += form->findChildren<QWidget *>();
     for (QWidget *widget : std::as_const(widgets)) {
         if (const QVariant pixels = widget->property("fontPixelSize"); pixels.isValid()) {
@@ -31,8 +34,6 @@ void applyOwnProperties(QWidget *form) {
         auto *label = qobject_cast<QLabel *>(widget);
         if (label && label->property("center").toBool())
             label->setAlignment(Qt::AlignCenter);
-        if (label && label->property("autoSize").toBool())
-            label->adjustSize();
         auto *button = qobject_cast<QPushButton *>(widget);
         if (button && button->property("kind").toString().endsWith(u"bkClose")) {
             button->setText(QStringLiteral("&Close"));
