@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """Brackenfold's start-up, memory and slider-move benchmarks against a bare Qt program.
 
-Start-up: the two start-up programs run as whole processes, interleaved pair by pair,
-under Xvfb (xcb) and under the offscreen platform, inside a private D-Bus session. Each
-reports through a pipe when its first frame has been painted and flushed; the time to
-that mark, the time to the end of the process and the peak resident memory the kernel
-accounted for the finished child are compared pair by pair.
+Start-up: Brackenfold and two bare Qt windows (the calculator's form in plain Qt classes, and
+one label) run as whole processes, interleaved round by round with each first in turn, under
+Xvfb (xcb) and under the offscreen platform, inside a private D-Bus session. Each reports
+through a pipe when its first frame has been painted and flushed; the time to that mark, the
+time to the end of the process and the peak resident memory the kernel accounted for the
+finished child are compared round by round.
 
 Command line: `brackenfold award ...` and a program of Qt Core alone that prints one line
 run as whole processes, interleaved pair by pair, with no display; the time to the end of
@@ -30,7 +31,8 @@ import tempfile
 import time
 
 GOALS = {"start-up": 1.10, "memory": 1.05, "slider": 1.5, "command line": 1.15,
-         "command line memory": 1.15, "ledger": 1.3, "ledger window": 1.3}
+         "command line memory": 1.15, "ledger": 1.3, "ledger window": 1.3,
+         "ledger window growth ms": 2.0}
 
 # The commands that plan an encounter, as a game master runs them at the table.
 PLANNING = [
@@ -103,9 +105,14 @@ class Xvfb:
         if not server:
             sys.exit("benchmarks: Xvfb is missing (Debian package xvfb)")
         read_end, write_end = os.pipe()
+        # -noreset: an X server resets itself when its last client leaves, which a desktop's,
+        # with its window manager and panels connected, never does. Here every program is the
+        # only client: each would wait for the reset that the one before it caused, and a
+        # program that connects twice (Brackenfold checks the display before Qt connects)
+        # would wait twice.
         self.process = subprocess.Popen(
             [server, "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten",
-             "tcp"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
+             "tcp", "-noreset"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
         while not number.endswith(b"\n"):
@@ -160,33 +167,41 @@ def median_ratio(numerators, denominators):
 
 
 def startup(arguments, platform, display, runtime, log):
-    bare = os.path.join(arguments.programs, "bench_startup_bare")
-    ours = os.path.join(arguments.programs, "bench_startup_brackenfold")
+    """Brackenfold's start-up against two bare Qt windows, in rounds of one start of each with
+    each program first in turn: the calculator's own form in plain Qt classes (the goal), and a
+    window of one label (the form's own cost, for information)."""
+    programs = {name: os.path.join(arguments.programs, program) for name, program in
+                (("form", "bench_startup_form"), ("label", "bench_startup_bare"),
+                 ("ours", "bench_startup_brackenfold"))}
+    order = list(programs)
     environment = child_environment(platform, display, runtime)
-    for _ in range(arguments.warmup):
-        start_once(bare, environment, log)
-        start_once(ours, environment, log)
-    results = {"bare": [], "ours": []}
-    for _ in range(arguments.pairs):
-        results["bare"].append(start_once(bare, environment, log))
-        results["ours"].append(start_once(ours, environment, log))
+    results = {name: [] for name in programs}
+    for round_number in range(arguments.warmup + arguments.pairs):
+        shift = round_number % len(order)
+        for name in order[shift:] + order[:shift]:
+            measured = start_once(programs[name], environment, log)
+            if round_number >= arguments.warmup:
+                results[name].append(measured)
 
     def column(name, index):
         return [run[index] for run in results[name]]
 
     name = "xcb (Xvfb)" if platform == "xcb" else platform
-    print(f"Start-up under {name}, {arguments.pairs} pairs after {arguments.warmup} "
-          f"warm-up pairs, medians")
-    print(f"  {'':24} {'first frame':>12} {'process end':>12} {'peak RSS':>10} "
+    print(f"Start-up under {name}, {arguments.pairs} rounds after {arguments.warmup} "
+          f"warm-up rounds, each program first in turn, medians")
+    print(f"  {'':30} {'first frame':>12} {'process end':>12} {'peak RSS':>10} "
           f"{'CPU time':>10}")
-    for label, key in (("bare Qt window", "bare"), ("Brackenfold", "ours")):
-        print(f"  {label:24} {statistics.median(column(key, 0)):9.1f} ms "
+    for label, key in (("bare Qt window, one label", "label"),
+                       ("bare Qt window, the same form", "form"), ("Brackenfold", "ours")):
+        print(f"  {label:30} {statistics.median(column(key, 0)):9.1f} ms "
               f"{statistics.median(column(key, 1)):9.1f} ms "
               f"{statistics.median(column(key, 2)) / 1024:7.1f} MB "
               f"{statistics.median(column(key, 3)):7.1f} ms")
-    ratios = [median_ratio(column("ours", i), column("bare", i)) for i in range(4)]
-    print(f"  {'Brackenfold / bare':24} {ratios[0]:10.3f} x {ratios[1]:10.3f} x "
-          f"{ratios[2]:8.3f} x {ratios[3]:8.3f} x  (median of the pairwise ratios)")
+    ratios = {}
+    for key, label in (("form", "Brackenfold / same form"), ("label", "Brackenfold / one label")):
+        ratios[key] = [median_ratio(column("ours", i), column(key, i)) for i in range(4)]
+        print(f"  {label:30} {ratios[key][0]:10.3f} x {ratios[key][1]:10.3f} x "
+              f"{ratios[key][2]:8.3f} x {ratios[key][3]:8.3f} x  (median of the pairwise ratios)")
     print(flush=True)
     return ratios
 
@@ -352,32 +367,78 @@ def ledger(arguments, runtime, log):
 
 
 def ledger_window(arguments, platform, display, runtime):
-    """Opening the ledger window on the 20,000-entry campaign against a bare QMainWindow with a
-    QTableView over the same rows through QSqlQueryModel, and paging down the log in each,
-    alternately in one process; then both again on a campaign of 24 entries, for what the
-    length of the log itself costs each."""
-    openings = {}
-    for name, entries in (("window", 20000), ("window-short", 24)):
-        campaign = os.path.join(runtime, name + ".brackenfold")
-        if not os.path.exists(campaign):
-            subprocess.run([os.path.join(arguments.programs, "bench_ledger_make"), campaign,
-                            str(entries)], check=True)
-        environment = child_environment(platform, display, runtime)
-        output = subprocess.run(
-            [os.path.join(arguments.programs, "bench_ledgerwindow"), "--campaign", campaign,
-             "--rounds", str(arguments.ledger_pairs), "--warmup", str(arguments.warmup)],
-            env=environment, check=True, capture_output=True, text=True).stdout
-        print(f"Ledger window, {platform}, {entries:,} entries")
-        print(output, flush=True)
-        found = re.search(r"first frame: bare ([0-9.]+) ms, ledger window ([0-9.]+) ms, "
-                          r"median ratio ([0-9.]+)", output)
-        if found:
-            openings[entries] = [float(found.group(n)) for n in (1, 2, 3)]
-    if 20000 in openings and 24 in openings:
-        long, short = openings[20000], openings[24]
-        print(f"From 24 to 20,000 entries, the first frame: bare {long[0] - short[0]:+.2f} ms, "
-              f"ledger window {long[1] - short[1]:+.2f} ms\n", flush=True)
-    return openings[20000][2] if 20000 in openings else None
+    """Opening the ledger window on the 20,000-entry campaign against a bare QMainWindow built
+    from the same forms in plain Qt classes, its tables filled from the same rows through
+    QSqlQueryModel, alternately in one process, and paging down the log in each; in the same
+    rounds both on a campaign of 24 entries, for what the length of the log itself costs."""
+    campaign = ledger_window_campaign(arguments, runtime, "window", 20000)
+    short = ledger_window_campaign(arguments, runtime, "window-short", 24)
+    environment = child_environment(platform, display, runtime)
+    output = subprocess.run(
+        [os.path.join(arguments.programs, "bench_ledgerwindow"), "--campaign", campaign,
+         "--short", short, "--rounds", str(arguments.ledger_pairs), "--warmup",
+         str(arguments.warmup)],
+        env=environment, check=True, capture_output=True, text=True).stdout
+    print(f"Ledger window, {platform}, 20,000 entries, and 24 in the same rounds")
+    print(output, flush=True)
+    found = re.search(r"^open to the first frame: bare ([0-9.]+) ms, ledger window ([0-9.]+) ms, "
+                      r"median ratio ([0-9.]+)", output, re.MULTILINE)
+    grown = re.search(r"^from the short campaign to this one, the first frame: bare ([-+0-9.]+) "
+                      r"ms, ledger window ([-+0-9.]+) ms", output, re.MULTILINE)
+    return (float(found.group(3)) if found else None,
+            float(grown.group(2)) if grown else None)
+
+
+def ledger_window_campaign(arguments, runtime, name, entries):
+    campaign = os.path.join(runtime, name + ".brackenfold")
+    if not os.path.exists(campaign):
+        subprocess.run([os.path.join(arguments.programs, "bench_ledger_make"), campaign,
+                        str(entries)], check=True)
+    return campaign
+
+
+def ledger_window_callgrind(arguments, runtime):
+    """Instructions of one opening of each window on the 20,000-entry campaign, part by part."""
+    valgrind = shutil.which("valgrind")
+    if not valgrind:
+        print("callgrind: valgrind is missing (Debian package valgrind)\n")
+        return None
+    campaign = ledger_window_campaign(arguments, runtime, "window", 20000)
+    environment = child_environment("offscreen", None, runtime)
+    environment["QT_HASH_SEED"] = "0"
+    parts = ["built", "read", "shown", "frame", "settled"]
+    counts = {}
+    with tempfile.TemporaryDirectory() as directory:
+        out = os.path.join(directory, "callgrind.out")
+        subprocess.run(
+            [valgrind, "--tool=callgrind", "--collect-atstart=no", f"--callgrind-out-file={out}",
+             os.path.join(arguments.programs, "bench_ledgerwindow"), "--campaign", campaign,
+             "--callgrind"], env=environment, check=True, capture_output=True)
+        for name in sorted(os.listdir(directory)):
+            with open(os.path.join(directory, name)) as dump:
+                text = dump.read()
+            trigger = re.search(r"^desc: Trigger: Client Request: (\S+)", text, re.MULTILINE)
+            total = re.search(r"^(?:summary|totals): (\d+)", text, re.MULTILINE)
+            if trigger and total:
+                counts[trigger.group(1)] = int(total.group(1))
+    if not counts:
+        print("callgrind: no counts found\n")
+        return None
+    print("Instructions of one opening, 20,000 entries (callgrind, offscreen), in millions")
+    print(f"  {'':34} {'bare':>8} {'ledger':>8} {'ratio':>7}")
+    sums = {"bare": 0, "ledger": 0}
+    for part in parts + ["to the first frame"]:
+        if part == "to the first frame":
+            bare, ours = sums["bare"], sums["ledger"]
+        else:
+            bare, ours = counts.get(f"bare:{part}", 0), counts.get(f"ledger:{part}", 0)
+            if part != "settled":
+                sums["bare"] += bare
+                sums["ledger"] += ours
+        ratio = f"{ours / bare:7.2f}" if bare else ""
+        print(f"  {part:34} {bare / 1e6:8.1f} {ours / 1e6:8.1f} {ratio}")
+    print(flush=True)
+    return sums["ledger"] / sums["bare"] if sums["bare"] else None
 
 
 def main():
@@ -397,11 +458,16 @@ def main():
                     display = xvfb.__enter__().display
                 if arguments.only in (None, "startup"):
                     for platform in platforms:
-                        frame, _, memory, _ = startup(arguments, platform, display, runtime,
-                                                      log)
+                        ratios = startup(arguments, platform, display, runtime, log)
+                        frame, _, memory, _ = ratios["form"]
                         summary.append((f"start-up to first frame, {platform}", frame,
                                         GOALS["start-up"]))
                         summary.append((f"peak memory, {platform}", memory, GOALS["memory"]))
+                        frame, _, memory, _ = ratios["label"]
+                        summary.append((f"  first frame, {platform}, against one label", frame,
+                                        None))
+                        summary.append((f"  peak memory, {platform}, against one label", memory,
+                                        None))
                 if arguments.only in (None, "cli"):
                     time_ratio, memory_ratio, _ = command_line(
                         arguments, runtime, log, "award",
@@ -423,9 +489,14 @@ def main():
                         summary.append((f"ledger {name}", ratio, GOALS["ledger"]))
                 if arguments.only in (None, "ledger-window"):
                     for platform in platforms:
-                        ratio = ledger_window(arguments, platform, display, runtime)
+                        ratio, grown = ledger_window(arguments, platform, display, runtime)
                         summary.append((f"ledger window opening, {platform}", ratio,
                                         GOALS["ledger window"]))
+                        summary.append((f"  from 24 to 20,000 entries, {platform}", grown,
+                                        GOALS["ledger window growth ms"], "ms"))
+                    if not arguments.no_callgrind:
+                        ratio = ledger_window_callgrind(arguments, runtime)
+                        summary.append(("ledger window opening, instructions", ratio, None))
                 if arguments.only in (None, "slider"):
                     for platform in platforms:
                         ratio = slider(arguments, platform, display, runtime)
@@ -437,11 +508,13 @@ def main():
                 if xvfb:
                     xvfb.__exit__(None, None, None)
     print("Brackenfold / bare Qt program")
-    for name, ratio, goal in summary:
-        if ratio is None:
+    for name, value, goal, *unit in summary:
+        if value is None:
             continue
-        target = f"(goal at most {goal:.2f})" if goal else ""
-        print(f"  {name:36} {ratio:6.3f} x  {target}")
+        unit = unit[0] if unit else "x"
+        target = f"(goal at most {goal:.2f}{' ms' if unit == 'ms' else ''})" if goal else ""
+        shown = f"{value:+6.2f} ms" if unit == "ms" else f"{value:6.3f} x "
+        print(f"  {name:44} {shown} {target}")
 
 
 if __name__ == "__main__":

@@ -1,10 +1,13 @@
 // Linked into a start-up benchmark beside an unchanged main(): once the first top-level
 // window has been painted and its backing store flushed to the window system, the
-// program tells the timing script and leaves its event loop.
+// program tells the timing script and leaves its event loop. With BRACKENFOLD_BENCH_GRAB=FILE
+// it then saves a picture of that window.
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPixmap>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -23,6 +26,7 @@ protected:
             auto *widget = qobject_cast<QWidget *>(watched);
             if (widget && widget->isWindow()) {
                 seen = true;
+                window = widget;
                 // The raster backing store is flushed in the same call that sends the
                 // paint events, so a zero timer runs only once the frame has gone out.
                 QTimer::singleShot(0, this, &FirstFrameWatch::frameFlushed);
@@ -43,10 +47,15 @@ private:
                 std::abort();
             ::close(fd);
         }
+        // What the first frame showed, for a person to compare: once timed, drawn again.
+        const QString picture = qEnvironmentVariable("BRACKENFOLD_BENCH_GRAB");
+        if (!picture.isEmpty() && window && !window->grab().save(picture))
+            std::abort();
         QCoreApplication::exit(0);
     }
 
     bool seen = false;
+    QPointer<QWidget> window;
 };
 
 void watchFirstFrame() {

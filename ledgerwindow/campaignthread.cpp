@@ -7,17 +7,17 @@
 #include <limits>
 #include <utility>
 
-CampaignReading CampaignReading::of(const ledger::Campaign &campaign, qint64 entries) {
+CampaignReading CampaignReading::of(const ledger::Campaign &campaign, qint64 entries, bool count) {
     CampaignReading reading;
     campaign.readAtOnce([&] {
         reading.exists = campaign.exists();
         reading.readOnly = campaign.isReadOnly();
         reading.settings = campaign.settings();
         reading.characters = campaign.characters();
-        reading.entryCount = campaign.entryCount();
         QList<ledger::Entry> page =
             campaign.entriesBefore(std::numeric_limits<qint64>::max(), entries);
         std::reverse(page.begin(), page.end());
+        reading.entryCount = count ? campaign.entryCount() : page.isEmpty() ? 0 : page[0].number;
         reading.newestEntries = page;
         reading.plans = campaign.plans();
     });

@@ -22,8 +22,10 @@ struct CampaignReading {
     QList<ledger::Entry> newestEntries;
     QList<ledger::Plan> plans;
 
-    // All of it, with the newest `entries` entries of the log.
-    static CampaignReading of(const ledger::Campaign &campaign, qint64 entries);
+    // All of it, with the newest `entries` entries of the log. Counting the entries reads the
+    // whole log, the slowest part of a long one's reading: without `count`, the count is the
+    // newest entry's number, which the ledger makes one more than the entry's before it.
+    static CampaignReading of(const ledger::Campaign &campaign, qint64 entries, bool count = true);
 };
 
 // What a job on the campaign did: what to tell the user, and the entry a change wrote.

@@ -273,11 +273,12 @@ void LedgerWindow::bindCampaignThread() {
 
 bool LedgerWindow::openCampaign(const QString &path) {
     // The first frame is read here and now, which takes a moment when no other program holds
-    // the file; everything after it is read and written on the campaign's thread.
+    // the file (the log's length is its newest entry's number: counting would read all of it);
+    // everything after it is read and written on the campaign's thread.
     CampaignReading reading;
     try {
         const ledger::Campaign opened(path);
-        reading = CampaignReading::of(opened, logModel_->pageSize());
+        reading = CampaignReading::of(opened, logModel_->pageSize(), false);
     } catch (const ledger::Error &error) {
         problem_ = error.message();
         failed(problem_);

@@ -916,6 +916,40 @@ private Q_SLOTS:
         QCOMPARE(cell(log, 25, LogModel::Shares), "Aria 0 XP");
     }
 
+    // The first frame knows whether there is more of the log than its page before the
+    // campaign's thread has counted the entries, and the count, when it comes, agrees.
+    void logKnowsItsLengthAtTheFirstFrame_data() {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("more");
+        QTest::newRow("a page less one entry") << 9 << false;
+        QTest::newRow("exactly a page") << 10 << false;
+        QTest::newRow("a page and one entry") << 11 << true;
+    }
+
+    void logKnowsItsLengthAtTheFirstFrame() {
+        QFETCH(int, entries);
+        QFETCH(bool, more);
+        const QString path = makeCampaign(*folder, {{QStringLiteral("Aria"), 1, {}}});
+        {
+            ledger::Campaign campaign(path);
+            ledger::GrantRequest grant;
+            grant.xp = 1;
+            grant.sharers.mode = ledger::Sharers::Mode::Party;
+            for (int i = 2; i <= entries; ++i) {
+                grant.note = QStringLiteral("Session %1").arg(i);
+                campaign.grant(grant);
+            }
+        }
+        LedgerWindow window;
+        window.logModel()->setPageSize(10);
+        QVERIFY(window.openCampaign(path));
+        LogModel *log = window.logModel();
+        QCOMPARE(log->rowCount(), std::min(entries, 10));
+        QCOMPARE(log->canFetchMore({}), more);
+        QVERIFY(settled(window));
+        QCOMPARE(log->canFetchMore({}), more);
+    }
+
     void exportWritesTheFileChosenAndNeverTheCampaign() {
         const QString path = makeCampaign(*folder, {{QStringLiteral("Aria"), 1, {}}});
         LedgerWindow window;
