@@ -21,48 +21,30 @@ public:
 
 namespace {
 
-// The text as a run of char16_t string literals, a line each, that the compiler joins.
-class TextLiteral {
+// The text as an array of its UTF-16 code units, ended by a 0 as a literal would be. Not a
+// string literal: the names together are longer than the 65,536 characters a compiler must
+// take in one (Clang warns past it, MSVC refuses a quarter of that).
+class TextArray {
 public:
     index::TextSpan append(QStringView text) {
-        const index::TextSpan span{qint32(length), qint32(text.size())};
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const char16_t c = text[i].unicode();
-            if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
-                QChar::isLowSurrogate(text[i + 1].unicode())) {
-                // A \u escape cannot name half of a pair.
-                add(QByteArray("\\U") +
-                    QByteArray::number(QChar::surrogateToUcs4(c, text[i + 1].unicode()), 16)
-                        .rightJustified(8, '0'));
-                ++i;
-            } else if (c == u'\n') {
-                add("\\n");
-            } else if (c == u'"' || c == u'\\') {
-                add(QByteArray("\\") + char(c));
-            } else if (c >= 0x20 && c < 0x7f) {
-                add(QByteArray(1, char(c)));
-            } else {
-                add(QByteArray("\\u") + QByteArray::number(c, 16).rightJustified(4, '0'));
-            }
-        }
-        length += text.size();
+        const index::TextSpan span{qint32(units.size()), qint32(text.size())};
+        units += text;
         return span;
     }
 
-    QByteArray source() const { return lines + "u\"" + line + "\""; }
+    QByteArray source() const {
+        QByteArray source = "{";
+        for (qsizetype i = 0; i <= units.size(); ++i) {
+            source += i % 16 == 0 ? "\n    " : " ";
+            source += i < units.size() ? QByteArray::number(units.at(i).unicode()) : "0";
+            if (i < units.size())
+                source += ',';
+        }
+        return source + "}";
+    }
 
 private:
-    QByteArray lines;
-    QByteArray line;
-    qsizetype length = 0;
-
-    void add(const QByteArray &character) {
-        if (line.size() > 90) {
-            lines += "u\"" + line + "\"\n    ";
-            line.clear();
-        }
-        line += character;
-    }
+    QString units;
 };
 
 QByteArray number(qint64 value) {
@@ -84,7 +66,7 @@ QByteArray array(const char *type, const char *name, const QList<T> &items, Writ
 } // namespace
 
 QByteArray BuiltInIndexWriter::source(const Catalogue &catalogue) {
-    TextLiteral text;
+    TextArray text;
     QList<index::BuiltInCreature> creatures;
     QList<index::TextSpan> texts;
     QHash<QString, qint32> textPlaces;
@@ -115,7 +97,7 @@ QByteArray BuiltInIndexWriter::source(const Catalogue &catalogue) {
         "#include <iterator>\n\n"
         "namespace creatures::index {\n\n"
         "namespace {\n\n"
-        "constexpr char16_t text[] =\n    " +
+        "constexpr char16_t text[] = " +
         text.source() + ";\n\n";
     source += array("BuiltInCreature", "creatures", creatures, [](const auto &creature) {
         return "{" + span(creature.name) + ", " + number(creature.type) + ", " +
