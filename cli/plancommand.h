@@ -28,7 +28,10 @@ struct PlannedGroup {
     award::Group group;
     QString name;
 
-    friend bool operator==(const PlannedGroup &, const PlannedGroup &) = default;
+    friend bool operator==(const PlannedGroup &left, const PlannedGroup &right) {
+        return left.group.challengeRating == right.group.challengeRating &&
+               left.group.count == right.group.count && left.name == right.name;
+    }
 };
 
 // Everything a plan is worked out from.
